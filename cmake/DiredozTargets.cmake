@@ -47,11 +47,13 @@ function(diredoz_add_library name)
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/diredoz/${name})
 endfunction()
 
-# diredoz_add_test(NAME SOURCES ... DEPENDS ...): one GoogleTest executable, discovered by ctest.
+# diredoz_add_test(NAME [PREFIX P] SOURCES ... DEPENDS ...): one GoogleTest executable whose
+# tests ctest discovers under the name prefix P. Property tests run 300 cases each.
 function(diredoz_add_test name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+    cmake_parse_arguments(ARG "" "PREFIX" "SOURCES;DEPENDS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gmock GTest::gtest_main)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${ARG_PREFIX}"
+        PROPERTIES ENVIRONMENT "RC_PARAMS=max_success=300")
 endfunction()

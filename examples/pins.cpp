@@ -111,7 +111,7 @@ void CollectGridPins(const std::shared_ptr<VxInstance>& instance,
     }
 }
 
-} // namespace
+}  // namespace
 
 int main() {
     auto core = std::make_shared<VxengineCore>();

@@ -31,7 +31,7 @@ public:
         }
         return true;
     }
-    std::function<void()> onDispatch; // extra work done while an event is delivered
+    std::function<void()> onDispatch;  // extra work done while an event is delivered
 
 private:
     std::string name_;
@@ -168,4 +168,4 @@ TEST(PublDispatch, TracedEventWritesOneTraceLineAndUntracedNone) {
     EXPECT_TRUE(std::regex_match(capture.Text(), line)) << capture.Text();
 }
 
-} // namespace
+}  // namespace

@@ -95,4 +95,4 @@ TEST(SysBuildIdentity, TheTenSettersRecordTheIdentityAndCanBeReset) {
     EXPECT_EQ(SysGetBuildIdentity().program, "");
 }
 
-} // namespace
+}  // namespace

@@ -91,8 +91,8 @@ public:
         return instance ? instance->FindPinByName(name).lock() : std::shared_ptr<VxPinBase>();
     }
 
-    std::shared_ptr<VxengineCore> core; // owns the design model
-    std::shared_ptr<VxModel> model;     // the design
+    std::shared_ptr<VxengineCore> core;  // owns the design model
+    std::shared_ptr<VxModel> model;      // the design
 };
 
-} // namespace DiredozTest
+}  // namespace DiredozTest

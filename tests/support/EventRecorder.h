@@ -33,7 +33,7 @@ public:
     std::vector<std::string> events;
 
 private:
-    std::shared_ptr<Publ::Publisher> publisher_; // where this recorder is registered
+    std::shared_ptr<Publ::Publisher> publisher_;  // where this recorder is registered
 };
 
-} // namespace DiredozTest
+}  // namespace DiredozTest

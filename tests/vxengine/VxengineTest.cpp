@@ -58,4 +58,4 @@ TEST(VxengineCore, ModelsByNameAndOnePublisherWithBatchEvents) {
     EXPECT_NE(core->GetPublisher()->GetBeginEvent(), core->GetPublisher()->GetEndEvent());
 }
 
-} // namespace
+}  // namespace

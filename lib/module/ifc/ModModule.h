@@ -16,9 +16,9 @@ MODULE_EXPORT ModHandle ModHandleOf(const void* address);
 
 /// What a module records of itself as an extension module.
 struct ModExtensionModule {
-    bool initialized = false;           // the record was filled by ModInitExtensionModule
-    ModHandle moduleHandle = nullptr;   // the module's own handle
-    ModHandle resourceHandle = nullptr; // where its resources are found (the module itself)
+    bool initialized = false;            // the record was filled by ModInitExtensionModule
+    ModHandle moduleHandle = nullptr;    // the module's own handle
+    ModHandle resourceHandle = nullptr;  // where its resources are found (the module itself)
 };
 
 /// Fills the record for the module; answers false for a null handle (the load must fail).
@@ -35,9 +35,9 @@ public:
     bool IsSystemModule() const { return systemModule_; }
 
 private:
-    ModHandle moduleHandle_;   // the linked module
-    ModHandle resourceHandle_; // where its resources are found
-    bool systemModule_;        // a module of the platform itself
+    ModHandle moduleHandle_;    // the linked module
+    ModHandle resourceHandle_;  // where its resources are found
+    bool systemModule_;         // a module of the platform itself
 };
 
 /// The state of the running program: its chain of linked extension modules.
@@ -54,7 +54,7 @@ public:
     const Links& GetLinks() const { return links_; }
 
 private:
-    Links links_; // linked modules, in order linked
+    Links links_;  // linked modules, in order linked
 };
 
 /// The module state of the running program.

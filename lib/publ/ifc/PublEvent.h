@@ -30,7 +30,7 @@ public:
     static void PublGetTimeStamp(std::ostringstream& out);
 
 private:
-    bool trace_ = false; // write a trace line when the event is dispatched
+    bool trace_ = false;  // write a trace line when the event is dispatched
 };
 
 /// An event addressed to observers of type O.
@@ -50,4 +50,4 @@ public:
     virtual void Notify(IObserver* observer);
 };
 
-} // namespace Publ
+}  // namespace Publ

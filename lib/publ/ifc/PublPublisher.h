@@ -51,10 +51,10 @@ private:
     template <typename F>
     void ForEachObserver(F&& call);
 
-    std::vector<IObserver*> observers_; // registered observers, not owned, in order
-    std::shared_ptr<Event> begin_;      // delivered when the outermost batch opens
-    std::shared_ptr<Event> end_;        // delivered when the outermost batch closes
-    int depth_ = 0;                     // open batches
+    std::vector<IObserver*> observers_;  // registered observers, not owned, in order
+    std::shared_ptr<Event> begin_;       // delivered when the outermost batch opens
+    std::shared_ptr<Event> end_;         // delivered when the outermost batch closes
+    int depth_ = 0;                      // open batches
 };
 
-} // namespace Publ
+}  // namespace Publ

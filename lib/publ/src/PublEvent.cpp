@@ -53,4 +53,4 @@ void PublTraceDispatch(const std::string& observerClass, const std::string& obse
     SysPrintf(line.str());
 }
 
-} // namespace Publ
+}  // namespace Publ

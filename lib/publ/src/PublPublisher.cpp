@@ -85,4 +85,4 @@ void Publisher::EndUpdates(const std::string&) {
     });
 }
 
-} // namespace Publ
+}  // namespace Publ

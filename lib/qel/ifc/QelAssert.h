@@ -33,17 +33,17 @@ public:
 
 private:
     friend void QelDoAssertion(const char*, int);
-    std::vector<Report> reports_; // reports received, oldest first
-    QelAssertionCapture* outer_;  // capture that was active before this one
+    std::vector<Report> reports_;  // reports received, oldest first
+    QelAssertionCapture* outer_;   // capture that was active before this one
 };
 
 /// The design-rule record of a design pin: how severe the finding is (0 to 4), which rule
 /// found it and where it stands in the rule order.
 struct QelErrInfo {
-    int severity = 0;    // 0 ok, 1 info, 2 info/warning, 3 warning, 4 error
-    std::string message; // the finding as shown to the user
-    std::string type;    // the rule type
-    std::string order;   // the rule order
+    int severity = 0;     // 0 ok, 1 info, 2 info/warning, 3 warning, 4 error
+    std::string message;  // the finding as shown to the user
+    std::string type;     // the rule type
+    std::string order;    // the rule order
 
     int GetSeverity() const { return severity; }
     const std::string& GetMessage() const { return message; }

@@ -24,9 +24,9 @@ QEL_EXPORT bool SysIsDebugCategoryEnabled(const std::string& category);
 class QEL_EXPORT SysPrintCapture {
 public:
     struct Entry {
-        bool debug;           // true for a filtered debug print, false for SysPrintf
-        std::string category; // the debug category; empty for plain prints
-        std::string text;     // the text as given
+        bool debug;            // true for a filtered debug print, false for SysPrintf
+        std::string category;  // the debug category; empty for plain prints
+        std::string text;      // the text as given
     };
 
     SysPrintCapture();
@@ -42,6 +42,6 @@ public:
 private:
     friend void SysFilteredDebugPrintf(const std::string&, const std::string&);
     friend void SysPrintf(const std::string&);
-    std::vector<Entry> entries_; // texts received, oldest first
-    SysPrintCapture* outer_;     // capture that was active before this one
+    std::vector<Entry> entries_;  // texts received, oldest first
+    SysPrintCapture* outer_;      // capture that was active before this one
 };

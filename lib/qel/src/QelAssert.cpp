@@ -4,9 +4,9 @@
 #include <cstdio>
 
 namespace {
-QelAssertionCapture* activeCapture = nullptr; // innermost live capture, if any
-unsigned long reportCount = 0;                // every report since start
-} // namespace
+QelAssertionCapture* activeCapture = nullptr;  // innermost live capture, if any
+unsigned long reportCount = 0;                 // every report since start
+}  // namespace
 
 void QelDoAssertion(const char* source, int line) {
     ++reportCount;

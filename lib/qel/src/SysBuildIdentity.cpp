@@ -2,15 +2,15 @@
 #include "SysBuildIdentity.h"
 
 namespace {
-SysBuildIdentity identity; // what the setters recorded
-int setCount = 0;          // setter calls since start or reset
+SysBuildIdentity identity;  // what the setters recorded
+int setCount = 0;           // setter calls since start or reset
 
 template <typename T>
 void Record(T& field, const T& value) {
     field = value;
     ++setCount;
 }
-} // namespace
+}  // namespace
 
 void SysSetProgramName(const std::string& name) {
     Record(identity.program, name);

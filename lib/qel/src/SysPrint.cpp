@@ -5,13 +5,13 @@
 #include <set>
 
 namespace {
-SysPrintCapture* activeCapture = nullptr; // innermost live capture, if any
+SysPrintCapture* activeCapture = nullptr;  // innermost live capture, if any
 
 std::set<std::string>& EnabledCategories() {
     static std::set<std::string> enabled;
     return enabled;
 }
-} // namespace
+}  // namespace
 
 void SysEnableDebugCategory(const std::string& category, bool on) {
     if (on) {

@@ -29,7 +29,7 @@ public:
     void SetEngineCore(std::weak_ptr<VxengineCore> core) { core_ = std::move(core); }
 
 private:
-    std::weak_ptr<VxengineCore> core_; // the core that registered this model
+    std::weak_ptr<VxengineCore> core_;  // the core that registered this model
 };
 
 /// The registry of models by name, with the publisher shared by all of them.
@@ -48,6 +48,6 @@ public:
     std::shared_ptr<Publ::Publisher> GetPublisher() const { return publisher_; }
 
 private:
-    std::map<std::string, std::shared_ptr<VxengineCoreModelBase>> models_; // by name
-    std::shared_ptr<Publ::Publisher> publisher_; // design events of all models
+    std::map<std::string, std::shared_ptr<VxengineCoreModelBase>> models_;  // by name
+    std::shared_ptr<Publ::Publisher> publisher_;  // design events of all models
 };

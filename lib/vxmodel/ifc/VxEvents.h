@@ -87,7 +87,8 @@ public:
 };
 
 /// An observer of design events: takes the events addressed to it through Offer.
-class VXMODEL_EXPORT VxObserver : public IVxObserver, public Publ::ObserverBase<VxObserver, VxEvent> {
+class VXMODEL_EXPORT VxObserver : public IVxObserver,
+                                  public Publ::ObserverBase<VxObserver, VxEvent> {
 public:
     ~VxObserver() override;
 };
@@ -171,13 +172,13 @@ public:
     }
 };
 
-#define VXMODEL_EVENT(Name, Payload, Kind, Handler)                                           \
-    class VXMODEL_EXPORT Name : public VxEventOf<Name, Payload> {                             \
-    public:                                                                                   \
-        using VxEventOf::VxEventOf;                                                           \
-        static constexpr const char* KindName = Kind;                                         \
-        static constexpr void (IVxObserver::*Handler_)(std::shared_ptr<Name>) =               \
-            &IVxObserver::Handler;                                                            \
+#define VXMODEL_EVENT(Name, Payload, Kind, Handler)                                                \
+    class VXMODEL_EXPORT Name : public VxEventOf<Name, Payload> {                                  \
+    public:                                                                                        \
+        using VxEventOf::VxEventOf;                                                                \
+        static constexpr const char* KindName = Kind;                                              \
+        static constexpr void (IVxObserver::*Handler_)(std::shared_ptr<Name>) =                    \
+            &IVxObserver::Handler;                                                                 \
     }
 
 VXMODEL_EVENT(VxUpdateInstanceEvent, VxInstancePayload, "update-instance", OnUpdateInstance);

@@ -41,9 +41,9 @@ public:
 
 private:
     friend class VxModel;
-    std::string name_;                                       // unique within the design
-    Kind kind_;                                              // role in the design
-    Pins pins_;                                              // own pins, in order made
+    std::string name_;                                        // unique within the design
+    Kind kind_;                                               // role in the design
+    Pins pins_;                                               // own pins, in order made
     std::map<std::string, std::weak_ptr<VxPinBase>> byName_;  // own pins by name
 };
 

@@ -97,8 +97,7 @@ public:
     /// A bus interface with its member pins, made hidden (not exposed).
     std::shared_ptr<VxBusIfcPin> AddBusInterface(const std::shared_ptr<VxInstance>& instance,
                                                  const std::string& name,
-                                                 const std::string& busType,
-                                                 VxBusIfcPin::Mode mode,
+                                                 const std::string& busType, VxBusIfcPin::Mode mode,
                                                  const std::vector<MemberSpec>& members);
     /// Renames a pin (a bus renames its slices and bits with it; a top-instance pin renames
     /// its port).

@@ -59,7 +59,7 @@ protected:
 
 private:
     friend class VxModel;
-    std::string name_;            // equal to the name of its pin
+    std::string name_;              // equal to the name of its pin
     std::weak_ptr<VxPinBase> pin_;  // the pin on the top instance
 };
 

@@ -101,21 +101,21 @@ private:
     friend class VxModel;
     friend class VxInstance;
 
-    std::string name_;                           // own name, unique within the instance
-    VxDirection direction_;                      // as declared
-    std::weak_ptr<VxInstance> instance_;         // the instance that owns the pin
-    std::weak_ptr<VxNetBase> net_;               // the connected net, if any
-    std::weak_ptr<VxPortBase> port_;             // the port of a top-instance pin
-    std::weak_ptr<VxBusIfcPin> busInterface_;    // the interface this pin is a member of
-    std::string constantValue_;                  // tie-off digits, empty when not tied
-    std::unique_ptr<QelErrInfo> errorInfo_;      // design-rule finding, null when none
-    int attribute_ = ATTRIBUTE_NONE;             // constant tie kind
-    int order_ = -1;                             // user order number, -1 when none
-    bool exposed_ = false;                       // an interface member shown on its own
-    bool pad_ = false;                           // an I/O pad of the chip
-    bool conduit_ = false;                       // passes straight through to the top level
-    bool inverted_ = false;                      // the signal is inverted at the pin
-    bool userOpen_ = false;                      // left open on purpose
+    std::string name_;                         // own name, unique within the instance
+    VxDirection direction_;                    // as declared
+    std::weak_ptr<VxInstance> instance_;       // the instance that owns the pin
+    std::weak_ptr<VxNetBase> net_;             // the connected net, if any
+    std::weak_ptr<VxPortBase> port_;           // the port of a top-instance pin
+    std::weak_ptr<VxBusIfcPin> busInterface_;  // the interface this pin is a member of
+    std::string constantValue_;                // tie-off digits, empty when not tied
+    std::unique_ptr<QelErrInfo> errorInfo_;    // design-rule finding, null when none
+    int attribute_ = ATTRIBUTE_NONE;           // constant tie kind
+    int order_ = -1;                           // user order number, -1 when none
+    bool exposed_ = false;                     // an interface member shown on its own
+    bool pad_ = false;                         // an I/O pad of the chip
+    bool conduit_ = false;                     // passes straight through to the top level
+    bool inverted_ = false;                    // the signal is inverted at the pin
+    bool userOpen_ = false;                    // left open on purpose
 };
 
 /// A one-bit pin. A bit of a bus is a scalar pin too; it is owned by its bus, is not listed
@@ -152,7 +152,7 @@ protected:
 
 private:
     friend class VxModel;
-    VxBusRange range_;  // indices covered
+    VxBusRange range_;    // indices covered
     ScalarMembers bits_;  // one-bit members (owned by the bus, shared by its slices)
 };
 
@@ -202,6 +202,7 @@ public:
     const Members& GetMembers() const { return members_; }
 
 private:
+    friend class VxModel;
     Members members_;  // grouped pins of the same instance
 };
 

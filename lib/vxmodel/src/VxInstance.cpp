@@ -16,8 +16,7 @@ std::vector<std::weak_ptr<VxPinBase>> VxInstance::GetPins(bool parts) const {
         }
         if (auto* bus = dynamic_cast<const VxBusPin*>(pin.get())) {
             pins.insert(pins.end(), bus->GetSlices().begin(), bus->GetSlices().end());
-            pins.insert(pins.end(), bus->GetScalarMembers().begin(),
-                        bus->GetScalarMembers().end());
+            pins.insert(pins.end(), bus->GetScalarMembers().begin(), bus->GetScalarMembers().end());
         }
     }
     return pins;

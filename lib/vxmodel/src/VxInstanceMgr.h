@@ -17,16 +17,11 @@ public:
     explicit VxInstanceMgr(std::shared_ptr<VxInstance> top);
 
     std::shared_ptr<VxInstance> GetTopInstance() const override { return top_; }
-    std::pair<ConstInstanceIter, ConstInstanceIter> GetInstances() const override {
-        return {instances_.cbegin(), instances_.cend()};
-    }
+    std::pair<ConstInstanceIter, ConstInstanceIter> GetInstances() const override;
     std::shared_ptr<VxInstance> GetVccInstance() const override { return vcc_; }
     std::shared_ptr<VxInstance> GetGndInstance() const override { return gnd_; }
     std::shared_ptr<VxInstance> FindInstance(const std::string& name) const override;
 
-    /// Whether this very instance is filed here (an instance of the same name elsewhere, or one
-    /// that was removed, is not).
-    bool Holds(const std::shared_ptr<VxInstance>& instance) const;
     /// Files a new instance under its name; a constant instance also becomes the power or
     /// ground instance.
     void Add(const std::shared_ptr<VxInstance>& instance);
@@ -35,11 +30,23 @@ public:
     void Rename(const std::string& oldName, const std::shared_ptr<VxInstance>& instance);
 
 private:
+    /// Where an instance is filed.
+    struct Entry {
+        std::shared_ptr<VxInstance> instance;  // the instance
+        std::size_t slot;                      // its index in instances_ (unused for the top)
+    };
+
+    /// Closes the holes that removals left in instances_.
+    void Compact() const;
+
     std::shared_ptr<VxInstance> top_;  // the design itself
-    Instances instances_;              // all others, in the order made
-    std::shared_ptr<VxInstance> vcc_;  // the power constant instance, once made
-    std::shared_ptr<VxInstance> gnd_;  // the ground constant instance, once made
-    std::unordered_map<std::string, std::shared_ptr<VxInstance>> byName_;  // all, top included
+    // All others in the order made. A removal only empties the slot, so that removing many
+    // instances stays linear; the holes are closed before the list is next read.
+    mutable Instances instances_;
+    mutable std::size_t holes_ = 0;                          // emptied slots in instances_
+    std::shared_ptr<VxInstance> vcc_;                        // the power instance, once made
+    std::shared_ptr<VxInstance> gnd_;                        // the ground instance, once made
+    mutable std::unordered_map<std::string, Entry> byName_;  // all, top included
 };
 
 }  // namespace Vxmodel

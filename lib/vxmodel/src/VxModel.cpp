@@ -272,7 +272,8 @@ public:
     /// Removes an own pin of an instance other than the top one, with the slices of a bus and
     /// the members of an interface.
     void RemoveOwnPin(VxInstance& instance, const std::shared_ptr<VxPinBase>& pin) {
-        std::vector<std::shared_ptr<VxPinBase>> parts;  // each after the slices of its own
+        std::vector<std::shared_ptr<VxPinBase>>
+            parts;  // going with the pin, slices before their bus
         auto addSlices = [&parts](const std::shared_ptr<VxPinBase>& owner) {
             if (auto bus = std::dynamic_pointer_cast<VxBusPin>(owner)) {
                 parts.insert(parts.end(), bus->slices_.begin(), bus->slices_.end());
@@ -297,19 +298,35 @@ public:
                 Unfile(instance, part);
             }
         }
-        if (std::shared_ptr<VxBusIfcPin> owner = pin->busInterface_.lock()) {
-            auto& members = owner->members_;
+        // The interface and the groups that held the pin change size with it.
+        std::vector<std::shared_ptr<VxPinBase>> owners;
+        auto dropMember = [&pin](auto& members) {
+            const auto before = members.size();
             members.erase(std::remove_if(members.begin(), members.end(),
                                          [&pin](const std::weak_ptr<VxPinBase>& member) {
                                              return member.lock() == pin;
                                          }),
                           members.end());
+            return members.size() != before;
+        };
+        if (std::shared_ptr<VxBusIfcPin> owner = pin->busInterface_.lock()) {
+            dropMember(owner->members_);
+            owners.push_back(owner);
+        }
+        for (const std::shared_ptr<VxPinBase>& other : instance.pins_) {
+            auto group = std::dynamic_pointer_cast<VxGroupPin>(other);
+            if (group && group != pin && dropMember(group->members_)) {
+                owners.push_back(group);
+            }
         }
         Unfile(instance, pin);
         for (const std::shared_ptr<VxPinBase>& part : parts) {
             model_.Publish<VxRemovePinEvent>(part);
         }
         model_.Publish<VxRemovePinEvent>(pin);
+        for (const std::shared_ptr<VxPinBase>& owner : owners) {
+            model_.Publish<VxChangePinEvent>(owner);
+        }
     }
 
     void RemoveSlice(const std::shared_ptr<VxSlicePin>& slice) {
@@ -352,7 +369,9 @@ VxModel::VxModel()
 
 VxModel::~VxModel() = default;
 
-std::shared_ptr<IVxInstanceMgr> VxModel::GetIInstanceMgr() const { return instances_; }
+std::shared_ptr<IVxInstanceMgr> VxModel::GetIInstanceMgr() const {
+    return instances_;
+}
 
 std::shared_ptr<VxInstance> VxModel::GetTopInstance() const {
     return instances_->GetTopInstance();
@@ -439,8 +458,7 @@ std::shared_ptr<VxInstance> VxModel::AddGndInstance() {
     return batch.AddConstant(VxInstance::Gnd, "GND");
 }
 
-void VxModel::RenameInstance(const std::shared_ptr<VxInstance>& instance,
-                             const std::string& name) {
+void VxModel::RenameInstance(const std::shared_ptr<VxInstance>& instance, const std::string& name) {
     Check check("RenameInstance", *this);
     check.Instance(instance);
     if (instance->GetName() == name) {
@@ -484,8 +502,7 @@ void VxModel::RemoveInstance(const std::shared_ptr<VxInstance>& instance) {
 // Pins -----------------------------------------------------------------------------------
 
 std::shared_ptr<VxScalarPin> VxModel::AddScalarPin(const std::shared_ptr<VxInstance>& instance,
-                                                   const std::string& name,
-                                                   VxDirection direction) {
+                                                   const std::string& name, VxDirection direction) {
     Check check("AddScalarPin", *this);
     check.PinOwner(instance);
     check.NewPinName(*instance, name);
@@ -516,8 +533,8 @@ std::shared_ptr<VxSlicePin> VxModel::AddSlice(const std::shared_ptr<VxBusPin>& b
     check.Pin(bus);
     check.BusRange(range);
     if (!bus->range_.Contains(range)) {
-        check.Fail("the range " + range.GetLabel() + " is not inside bus '" +
-                   bus->GetName(false) + "' " + bus->range_.GetLabel());
+        check.Fail("the range " + range.GetLabel() + " is not inside bus '" + bus->GetName(false) +
+                   "' " + bus->range_.GetLabel());
     }
     for (const std::shared_ptr<VxSlicePin>& slice : bus->slices_) {
         if (slice->range_ == range) {
@@ -535,7 +552,10 @@ std::shared_ptr<VxSlicePin> VxModel::AddSlice(const std::shared_ptr<VxBusPin>& b
         slice->bits_.push_back(bus->bits_[static_cast<std::size_t>(std::abs(position))]);
     });
     bus->slices_.push_back(slice);
-    Publish<VxAddPinEvent>(slice);
+    // A slice of a hidden interface member is shown only once its bus is exposed.
+    if (!bus->IsBIMember() || bus->IsExposed()) {
+        Publish<VxAddPinEvent>(slice);
+    }
     return slice;
 }
 
@@ -552,17 +572,18 @@ VxModel::AddGroupPin(const std::shared_ptr<VxInstance>& instance, const std::str
         }
     }
     Batch batch(*this);
-    auto group = std::make_shared<VxGroupPin>(
-        name, VxGroupPin::Members(members.begin(), members.end()));
+    auto group =
+        std::make_shared<VxGroupPin>(name, VxGroupPin::Members(members.begin(), members.end()));
     Batch::File(instance, group);
     Publish<VxAddPinEvent>(group);
     return group;
 }
 
-std::shared_ptr<VxBusIfcPin>
-VxModel::AddBusInterface(const std::shared_ptr<VxInstance>& instance, const std::string& name,
-                         const std::string& busType, VxBusIfcPin::Mode mode,
-                         const std::vector<MemberSpec>& members) {
+std::shared_ptr<VxBusIfcPin> VxModel::AddBusInterface(const std::shared_ptr<VxInstance>& instance,
+                                                      const std::string& name,
+                                                      const std::string& busType,
+                                                      VxBusIfcPin::Mode mode,
+                                                      const std::vector<MemberSpec>& members) {
     Check check("AddBusInterface", *this);
     check.PinOwner(instance);
     check.NewPinName(*instance, name);
@@ -767,6 +788,12 @@ void VxModel::ExposePin(const std::shared_ptr<VxPinBase>& pin, bool exposed) {
     Batch batch(*this);
     pin->exposed_ = exposed;
     Publish<VxExposePinEvent>(pin);
+    // The slices of an exposed member bus are shown, and hidden, with it.
+    if (auto bus = std::dynamic_pointer_cast<VxBusPin>(pin); bus && exposed) {
+        for (const std::shared_ptr<VxSlicePin>& slice : bus->slices_) {
+            Publish<VxExposePinEvent>(slice);
+        }
+    }
     if (!exposed) {
         Publish<VxRemovePinEvent>(pin);
     }
@@ -833,10 +860,10 @@ void VxModel::SetInverted(const std::shared_ptr<VxPinBase>& pin, bool inverted) 
 void VxModel::SetErrorInfo(const std::shared_ptr<VxPinBase>& pin, const QelErrInfo* info) {
     Check("SetErrorInfo", *this).Pin(pin);
     const QelErrInfo* current = pin->errorInfo_.get();
-    const bool same = (!current && !info) ||
-                      (current && info && current->severity == info->severity &&
-                       current->message == info->message && current->type == info->type &&
-                       current->order == info->order);
+    const bool same =
+        (!current && !info) || (current && info && current->severity == info->severity &&
+                                current->message == info->message && current->type == info->type &&
+                                current->order == info->order);
     if (same) {
         return;
     }

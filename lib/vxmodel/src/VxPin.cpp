@@ -22,8 +22,12 @@ int SumOfLiveSizes(const std::vector<std::weak_ptr<VxPinBase>>& members) {
 VxPinVisitor::~VxPinVisitor() = default;
 void VxPinVisitor::Visit(VxGroupPin*) {}
 void VxPinVisitor::Visit(VxBusIfcPin*) {}
-void VxPinVisitor::Visit(VxSlicePin* pin) { Visit(static_cast<VxBusPinBase*>(pin)); }
-void VxPinVisitor::Visit(VxBusPin* pin) { Visit(static_cast<VxBusPinBase*>(pin)); }
+void VxPinVisitor::Visit(VxSlicePin* pin) {
+    Visit(static_cast<VxBusPinBase*>(pin));
+}
+void VxPinVisitor::Visit(VxBusPin* pin) {
+    Visit(static_cast<VxBusPinBase*>(pin));
+}
 void VxPinVisitor::Visit(VxBusPinBase*) {}
 void VxPinVisitor::Visit(VxScalarPin*) {}
 
@@ -41,7 +45,9 @@ std::string VxPinBase::GetName(bool local) const {
     return name_;
 }
 
-std::string VxPinBase::GetGroupName() const { return std::string(); }
+std::string VxPinBase::GetGroupName() const {
+    return std::string();
+}
 
 bool VxPinBase::IsTopLevel() const {
     std::shared_ptr<VxInstance> instance = instance_.lock();
@@ -83,16 +89,19 @@ VxDirection VxSlicePin::GetDirection() const {
     return bus ? bus->GetDirection() : VxPinBase::GetDirection();
 }
 
-int VxGroupPin::GetSize() const { return SumOfLiveSizes(members_); }
+int VxGroupPin::GetSize() const {
+    return SumOfLiveSizes(members_);
+}
 
-int VxBusIfcPin::GetSize() const { return SumOfLiveSizes(members_); }
+int VxBusIfcPin::GetSize() const {
+    return SumOfLiveSizes(members_);
+}
 
 bool VxBusIfcPin::IsCompatible(const std::shared_ptr<VxPinBase>& a,
                                const std::shared_ptr<VxPinBase>& b) {
     auto first = std::dynamic_pointer_cast<VxBusIfcPin>(a);
     auto second = std::dynamic_pointer_cast<VxBusIfcPin>(b);
-    return first && second && first->busType_ == second->busType_ &&
-           first->mode_ != second->mode_;
+    return first && second && first->busType_ == second->busType_ && first->mode_ != second->mode_;
 }
 
 PinTypeVisitor::PinTypeVisitor(const std::shared_ptr<VxPinBase>& pin) {
