@@ -38,7 +38,7 @@ TEST(DiredozFrame, OnlyTheFirstInitRecordsTheBuildIdentity) {
     DiredozExit();
     EXPECT_EQ(DiredozGetInitCount(), 1);
     DiredozExit();
-    DiredozExit(); // one more than made: the count stays at zero
+    DiredozExit();  // one more than made: the count stays at zero
     EXPECT_EQ(DiredozGetInitCount(), 0);
     for (int i = 0; i < users; ++i) {
         DiredozInit(handle);
@@ -71,4 +71,4 @@ TEST(DiredozFrame, LibrariesAndVersionRecord) {
     EXPECT_EQ(info.major + info.minor + info.patch + info.build, 0);
 }
 
-} // namespace
+}  // namespace

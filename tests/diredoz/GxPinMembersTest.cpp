@@ -19,7 +19,7 @@ TEST(GxPinMembers, BusPinsHaveSlicesAndBitsOtherPinsNone) {
     EXPECT_EQ(gx->GetMembers(true)->size(), 4u);
 
     auto low = d.Slice(bus, "[1:0]");
-    auto slices = gx->GetMembers(false); // takes the members again
+    auto slices = gx->GetMembers(false);  // takes the members again
     ASSERT_EQ(slices->size(), 1u);
     EXPECT_TRUE(slices->contains(low));
     EXPECT_EQ(gx->GetMembers(true)->size(), 5u);
@@ -92,4 +92,4 @@ TEST(GxPinLinked, DifferentPinsOnTheSameNet) {
     EXPECT_FALSE(a->IsLinked(nullptr));
 }
 
-} // namespace
+}  // namespace

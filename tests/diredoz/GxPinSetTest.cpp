@@ -41,7 +41,7 @@ TEST(GxPinSet, IdentityNotNameDecidesMembership) {
     GxPinSet copy(set->begin(), set->end());
     EXPECT_EQ(copy.Items(), set->Items());
     set->insert(std::shared_ptr<GxPin>());
-    EXPECT_EQ(set->size(), 3u); // an empty pointer is an element of its own
+    EXPECT_EQ(set->size(), 3u);  // an empty pointer is an element of its own
 }
 
 TEST(GxPinSet, InsertThroughTheMapTakesOnlyMappedAndEnabledPins) {
@@ -117,4 +117,4 @@ TEST(GxPinMap, FindsDeadPinsAndRefusesToRemoveAbsentOnes) {
     EXPECT_EQ(map.Find(weak), nullptr);
 }
 
-} // namespace
+}  // namespace

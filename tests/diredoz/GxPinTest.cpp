@@ -295,7 +295,7 @@ TEST(GxPinGone, StrictAccessorsReportAndAnswerTheirDefault) {
     }
     QelAssertionCapture capture;
     EXPECT_FALSE(gx->IsConstant());
-    EXPECT_EQ(capture.Reports().size(), 3u); // IsGnd, IsVcc and the tie-off test each report
+    EXPECT_EQ(capture.Reports().size(), 3u);  // IsGnd, IsVcc and the tie-off test each report
 }
 
 TEST(GxPinGone, InstanceGoneWhileThePinIsHeldIsReported) {
@@ -357,4 +357,4 @@ TEST(GxEmptyNetPin, StandsForANetWithoutPins) {
     EXPECT_TRUE(capture.Reports().empty());
 }
 
-} // namespace
+}  // namespace

@@ -7,10 +7,10 @@
 
 /// The module's version record: its name first, then its version fields.
 struct DiredozVersionInfo {
-    const char* moduleName;  // "diredoz"
-    const char* fileVersion; // version texts, empty
+    const char* moduleName;   // "diredoz"
+    const char* fileVersion;  // version texts, empty
     const char* productVersion;
-    int major; // version numbers, zero
+    int major;  // version numbers, zero
     int minor;
     int patch;
     int build;

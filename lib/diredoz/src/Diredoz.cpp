@@ -6,9 +6,9 @@
 
 namespace {
 
-int initCount = 0;                  // DiredozInit calls not yet matched by DiredozExit
-ModHandle moduleHandle = nullptr;   // handle given to the last DiredozInit
-ModExtensionModule extensionRecord; // this module as an extension module
+int initCount = 0;                   // DiredozInit calls not yet matched by DiredozExit
+ModHandle moduleHandle = nullptr;    // handle given to the last DiredozInit
+ModExtensionModule extensionRecord;  // this module as an extension module
 
 void RecordBuildIdentity() {
     SysSetProgramName("Diredoz");
@@ -43,7 +43,7 @@ __attribute__((destructor)) void DiredozOnUnload() {
     }
 }
 
-} // namespace
+}  // namespace
 
 int DiredozInit(ModHandle module) {
     moduleHandle = module;

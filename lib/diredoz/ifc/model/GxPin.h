@@ -16,7 +16,7 @@
 namespace Vxmodel {
 class VxNetBase;
 class VxInstance;
-} // namespace Vxmodel
+}  // namespace Vxmodel
 
 namespace Diredoz {
 
@@ -54,14 +54,14 @@ private:
     void SetInstanceName(VxPinBase* pin);
     void SetGroupData(VxPinBase* pin);
 
-    std::string baseName_;     // name without any bracket part
-    std::string name_;         // name as the grid shows it
-    std::string busWidth_;     // width as decimal text
-    std::string slice_;        // range label of a bus or slice, empty otherwise
-    std::string instanceName_; // name of the pin's instance
-    bool biPin_ = false;       // the pin is a bus interface
-    bool sliceFlag_ = false;   // the pin is a slice
-    VxBusRange range_;         // range of a bus or slice
+    std::string baseName_;      // name without any bracket part
+    std::string name_;          // name as the grid shows it
+    std::string busWidth_;      // width as decimal text
+    std::string slice_;         // range label of a bus or slice, empty otherwise
+    std::string instanceName_;  // name of the pin's instance
+    bool biPin_ = false;        // the pin is a bus interface
+    bool sliceFlag_ = false;    // the pin is a slice
+    VxBusRange range_;          // range of a bus or slice
 };
 
 /// One entry of the grid: the view of one design pin. Always owned by a shared pointer.
@@ -166,15 +166,15 @@ private:
     /// Whether a design pin was given to this grid pin at all (alive or not).
     bool HadDesignPin() const;
 
-    mutable std::string orderText_;      // last result of GetOrderString
-    mutable std::string constantText_;   // last result of GetConstantValue
-    bool auto_ = false;                  // read by IsAuto and GetAuto
-    PinDataVisitor pinData_;             // names and bus data of the design pin
-    MemberVisitor members_;              // slices and bits of the design pin
-    bool visible_ = true;                // shown by the grid
-    bool defaultEnabled_ = false;        // enabled even when not visible
-    bool checked_ = false;               // ticked by the user
-    std::weak_ptr<VxPinBase> designPin_; // the design pin, never owned
+    mutable std::string orderText_;       // last result of GetOrderString
+    mutable std::string constantText_;    // last result of GetConstantValue
+    bool auto_ = false;                   // read by IsAuto and GetAuto
+    PinDataVisitor pinData_;              // names and bus data of the design pin
+    MemberVisitor members_;               // slices and bits of the design pin
+    bool visible_ = true;                 // shown by the grid
+    bool defaultEnabled_ = false;         // enabled even when not visible
+    bool checked_ = false;                // ticked by the user
+    std::weak_ptr<VxPinBase> designPin_;  // the design pin, never owned
 };
 
 /// The pseudo-pin of a net that has no pin, so that such a net can still fill a row.
@@ -201,10 +201,10 @@ public:
     std::shared_ptr<VxPinBase> GetVxPin() const override;
 
 private:
-    std::shared_ptr<VxNetBase> net_; // the net this pseudo-pin stands for
+    std::shared_ptr<VxNetBase> net_;  // the net this pseudo-pin stands for
 };
 
 /// Writes "\t\t\t", the pin's debug identity and a line end; only a line end for no pin.
 DIREDOZ_EXPORT std::ostream& operator<<(std::ostream& out, const std::shared_ptr<GxPin>& pin);
 
-} // namespace Diredoz
+}  // namespace Diredoz

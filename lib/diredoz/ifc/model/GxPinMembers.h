@@ -32,8 +32,8 @@ public:
 private:
     void Clear();
 
-    std::shared_ptr<VxPinSet> scalars_; // bits of the visited bus
-    std::shared_ptr<VxPinSet> slices_;  // slices of the visited bus
+    std::shared_ptr<VxPinSet> scalars_;  // bits of the visited bus
+    std::shared_ptr<VxPinSet> slices_;   // slices of the visited bus
 };
 
 /// Finds the slices and bits of a bus pin; other kinds leave the bus flag false.
@@ -56,11 +56,11 @@ public:
     BitIter ScalarsEnd() const { return scalarsEnd_; }
 
 private:
-    SliceIter slicesBegin_{}; // first slice of the visited bus
-    SliceIter slicesEnd_{};   // end of its slices
-    BitIter scalarsBegin_{};  // first bit of the visited bus
-    BitIter scalarsEnd_{};    // end of its bits
-    bool bus_ = false;        // a bus was visited
+    SliceIter slicesBegin_{};  // first slice of the visited bus
+    SliceIter slicesEnd_{};    // end of its slices
+    BitIter scalarsBegin_{};   // first bit of the visited bus
+    BitIter scalarsEnd_{};     // end of its bits
+    bool bus_ = false;         // a bus was visited
 };
 
 /// Decides whether the visited pin could be connected to another pin.
@@ -81,9 +81,9 @@ public:
 private:
     void CompareScalar(Vxmodel::VxPinBase* pin);
 
-    bool result_ = false;                       // the answer of the last visit
-    bool directionFree_;                        // directions do not matter
-    std::shared_ptr<Vxmodel::VxPinBase> other_; // the pin to connect to
+    bool result_ = false;                        // the answer of the last visit
+    bool directionFree_;                         // directions do not matter
+    std::shared_ptr<Vxmodel::VxPinBase> other_;  // the pin to connect to
 };
 
-} // namespace Diredoz
+}  // namespace Diredoz

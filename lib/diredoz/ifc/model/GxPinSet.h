@@ -54,7 +54,7 @@ public:
     const Set& Items() const { return pins_; }
 
 private:
-    Set pins_; // design pins by owner identity
+    Set pins_;  // design pins by owner identity
 };
 
 /// The model's map from each design pin to its grid pin. The map owns the grid pins.
@@ -84,7 +84,7 @@ public:
     const_iterator end() const { return map_.end(); }
 
 private:
-    Map map_; // design pin to its grid pin
+    Map map_;  // design pin to its grid pin
 };
 
 /// A set of grid pins, ordered by pin identity: what events carry, what the model hands out
@@ -137,7 +137,7 @@ public:
     const Set& Items() const { return pins_; }
 
 private:
-    Set pins_; // grid pins by owner identity
+    Set pins_;  // grid pins by owner identity
 };
 
 /// A filter's map from each of its pins to the bucket that holds it.
@@ -168,7 +168,7 @@ public:
     const_iterator end() const { return map_.end(); }
 
 private:
-    Map map_; // grid pin to its bucket
+    Map map_;  // grid pin to its bucket
 };
 
-} // namespace Diredoz
+}  // namespace Diredoz

@@ -25,7 +25,7 @@ const std::string kZero = "0";
 /// The opening characters that start the bracket part of a bus name.
 const char* const kBrackets = "[{(<";
 
-} // namespace
+}  // namespace
 
 // PinDataVisitor ---------------------------------------------------------------------------
 
@@ -302,7 +302,7 @@ bool GxPin::HadDesignPin() const {
 
 bool GxPin::IsEnabledByDefault() const {
     if (HadDesignPin() && designPin_.expired()) {
-        GetVxPin(); // reports the lost design pin
+        GetVxPin();  // reports the lost design pin
         return false;
     }
     if (IsBIMember() && !IsExposed()) {
@@ -436,4 +436,4 @@ std::shared_ptr<VxPinBase> GxEmptyNetPin::GetVxPin() const {
     return std::shared_ptr<VxPinBase>();
 }
 
-} // namespace Diredoz
+}  // namespace Diredoz

@@ -143,4 +143,4 @@ bool GxPin::IsLinked(const std::shared_ptr<GxPin>& other) const {
     return GetNet() == other->GetNet();
 }
 
-} // namespace Diredoz
+}  // namespace Diredoz

@@ -56,4 +56,4 @@ void GxPinSet::InsertEnabled(const std::shared_ptr<GxPin>& pin) {
 
 void GxPinSet::Dump(const std::string&) const {}
 
-} // namespace Diredoz
+}  // namespace Diredoz

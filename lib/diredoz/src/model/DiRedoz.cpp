@@ -1,0 +1,509 @@
+// The grid model: follows the design's events in pending sets and publishes grid events.
+#include "model/DiRedoz.h"
+#include "model/DiRedozImpl.h"
+#include "model/GxPinMembers.h"
+
+#include "QelAssert.h"
+#include "VxModel.h"
+
+#include <algorithm>
+#include <iterator>
+#include <stdexcept>
+#include <utility>
+
+namespace {
+
+const char* const kSource = "lib/diredoz/src/model/DiRedoz";
+const char* const kBatchName = "DiRedoz";
+
+using Diredoz::VxPinSet;
+
+/// Pins of a that are not in b, by owner identity.
+VxPinSet Minus(const VxPinSet& a, const VxPinSet& b) {
+    VxPinSet result;
+    std::set_difference(a.begin(), a.end(), b.begin(), b.end(),
+                        std::inserter(result.Items(), result.Items().end()),
+                        VxPinSet::Set::key_compare());
+    return result;
+}
+
+/// The pins of the set whose design pin is gone.
+VxPinSet Expired(const VxPinSet& pins) {
+    VxPinSet result;
+    for (const auto& pin : pins) {
+        if (pin.expired()) {
+            result.insert(pin);
+        }
+    }
+    return result;
+}
+
+/// The pins of the set whose design pin is alive.
+VxPinSet Alive(const VxPinSet& pins) {
+    VxPinSet result;
+    for (const auto& pin : pins) {
+        if (!pin.expired()) {
+            result.insert(pin);
+        }
+    }
+    return result;
+}
+
+}  // namespace
+
+// DiRedozImpl ------------------------------------------------------------------------------
+
+DiRedozImpl::DiRedozImpl()
+    : known_(std::make_shared<VxPinSet>()), changed_(std::make_shared<VxPinSet>()),
+      added_(std::make_shared<VxPinSet>()), exposed_(std::make_shared<VxPinSet>()) {}
+
+DiRedozImpl::~DiRedozImpl() = default;
+
+const std::shared_ptr<Publ::Publisher>& DiRedozImpl::GetPublisher() {
+    if (!publisher_) {
+        publisher_ = std::make_shared<Publ::Publisher>();
+        begin_ = std::make_shared<Diredoz::GxBeginEvent>();
+        end_ = std::make_shared<Diredoz::GxEndEvent>();
+        publisher_->SetBeginEndEvents(begin_, end_);
+    }
+    return publisher_;
+}
+
+const std::shared_ptr<Diredoz::GxPinMap>& DiRedozImpl::GetPinMap() {
+    if (!pinMap_) {
+        pinMap_ = std::make_shared<Diredoz::GxPinMap>();
+    }
+    return pinMap_;
+}
+
+void DiRedozImpl::OnEndUpdates(std::shared_ptr<Publ::Event> event) {
+    // The end of a grid batch of this model's own is not a design batch.
+    if (event.get() == end_.get()) {
+        return;
+    }
+    ProcessAllEvents();
+}
+
+void DiRedozImpl::OnBeginUpdates(std::shared_ptr<Publ::Event>) {}
+
+std::shared_ptr<Vxmodel::VxInstance> DiRedozImpl::GetTopInstance() const {
+    std::shared_ptr<Vxmodel::VxModel> model = owner_ ? owner_->GetVxModel() : nullptr;
+    return model ? model->GetTopInstance() : nullptr;
+}
+
+void DiRedozImpl::InsertPin(const std::weak_ptr<Vxmodel::VxPinBase>& weak, VxPinSet& set) {
+    std::shared_ptr<Vxmodel::VxPinBase> pin = weak.lock();
+    if (!pin) {
+        QelDoAssertion(kSource, 262);
+        return;
+    }
+    Vxmodel::PinTypeVisitor kind(pin);
+    if (kind.IsExcluding()) {
+        return;
+    }
+    if (pin->IsBIMember() && !pin->IsExposed()) {
+        return;
+    }
+    set.insert(pin);
+    Diredoz::GetSlicesVisitor slices(pin);
+    if (slices.IsBus()) {
+        for (auto it = slices.SlicesBegin(); it != slices.SlicesEnd(); ++it) {
+            set.insert(*it);
+        }
+    }
+}
+
+void DiRedozImpl::InstancePins(const std::shared_ptr<Vxmodel::VxInstance>& instance,
+                               VxPinSet& set) {
+    if (!instance) {
+        return;
+    }
+    for (const auto& pin : instance->GetPins(false)) {
+        InsertPin(pin, set);
+    }
+}
+
+void DiRedozImpl::NetPins(const std::shared_ptr<Vxmodel::VxNetBase>& net, VxPinSet& set) {
+    if (net) {
+        set.insert(net->GetPins().begin(), net->GetPins().end());
+    }
+}
+
+void DiRedozImpl::TopPinOfPort(const Vxmodel::VxPortPayload& event, VxPinSet& set, int line) {
+    std::shared_ptr<Vxmodel::VxPortBase> port = event.GetPort();
+    const std::string& name = port ? port->GetName() : event.GetPortName();
+    std::shared_ptr<Vxmodel::VxInstance> top = GetTopInstance();
+    std::shared_ptr<Vxmodel::VxPinBase> pin =
+        top ? top->FindPinByName(name).lock() : std::shared_ptr<Vxmodel::VxPinBase>();
+    if (!pin) {
+        QelDoAssertion(kSource, line);
+        return;
+    }
+    set.insert(pin);
+}
+
+void DiRedozImpl::OnUpdateInstance(std::shared_ptr<Vxmodel::VxUpdateInstanceEvent> event) {
+    InstancePins(event->GetInstance(), *changed_);
+}
+
+void DiRedozImpl::OnDisconnectPin(std::shared_ptr<Vxmodel::VxDisconnectPinEvent> event) {
+    if (std::shared_ptr<Vxmodel::VxPinBase> pin = event->GetPin()) {
+        changed_->insert(pin);
+        NetPins(event->GetNet(), *changed_);
+    }
+}
+
+void DiRedozImpl::OnChangePin(std::shared_ptr<Vxmodel::VxChangePinEvent> event) {
+    if (std::shared_ptr<Vxmodel::VxPinBase> pin = event->GetPin()) {
+        changed_->insert(pin);
+        NetPins(pin->GetNet().lock(), *changed_);
+    }
+}
+
+void DiRedozImpl::OnRenameNet(std::shared_ptr<Vxmodel::VxRenameNetEvent> event) {
+    NetPins(event->GetNet(), *changed_);
+}
+
+void DiRedozImpl::OnChangeTopInstance(std::shared_ptr<Vxmodel::VxChangeTopInstanceEvent>) {
+    InstancePins(GetTopInstance(), *changed_);
+}
+
+void DiRedozImpl::OnChangeTopLevelPort(std::shared_ptr<Vxmodel::VxChangeTopLevelPortEvent> event) {
+    TopPinOfPort(*event, *changed_, 827);
+}
+
+void DiRedozImpl::OnRenamePort(std::shared_ptr<Vxmodel::VxRenamePortEvent> event) {
+    TopPinOfPort(*event, *changed_, 817);
+}
+
+void DiRedozImpl::OnRemovePin(std::shared_ptr<Vxmodel::VxRemovePinEvent>) {
+    fullSync_ = true;
+}
+
+void DiRedozImpl::OnAddPort(std::shared_ptr<Vxmodel::VxAddPortEvent> event) {
+    TopPinOfPort(*event, *added_, 805);
+}
+
+void DiRedozImpl::OnRenameInstance(std::shared_ptr<Vxmodel::VxRenameInstanceEvent> event) {
+    InstancePins(event->GetInstance(), *changed_);
+}
+
+void DiRedozImpl::OnInvertPropertyChangePin(
+    std::shared_ptr<Vxmodel::VxInvertPropertyChangePinEvent> event) {
+    std::shared_ptr<Vxmodel::VxPinBase> pin = event->GetPin();
+    if (!pin) {
+        QelDoAssertion(kSource, 796);
+        return;
+    }
+    changed_->insert(pin);
+}
+
+void DiRedozImpl::OnStateChangedPin(std::shared_ptr<Vxmodel::VxStateChangedPinEvent> event) {
+    if (std::shared_ptr<Vxmodel::VxPinBase> pin = event->GetPin()) {
+        changed_->insert(pin);
+    }
+}
+
+void DiRedozImpl::OnRemoveInstance(std::shared_ptr<Vxmodel::VxRemoveInstanceEvent>) {
+    fullSync_ = true;
+}
+
+void DiRedozImpl::OnRenamePin(std::shared_ptr<Vxmodel::VxRenamePinEvent> event) {
+    std::shared_ptr<Vxmodel::VxPinBase> pin = event->GetPin();
+    if (!pin) {
+        QelDoAssertion(kSource, 789);
+        return;
+    }
+    changed_->insert(pin);
+}
+
+void DiRedozImpl::OnRemovePort(std::shared_ptr<Vxmodel::VxRemovePortEvent>) {
+    fullSync_ = true;
+}
+
+void DiRedozImpl::OnExposePin(std::shared_ptr<Vxmodel::VxExposePinEvent> event) {
+    std::shared_ptr<Vxmodel::VxPinBase> pin = event->GetPin();
+    if (!pin) {
+        return;
+    }
+    if (known_->contains(pin)) {
+        added_->insert(pin);
+    } else {
+        exposed_->insert(pin);
+    }
+}
+
+void DiRedozImpl::OnAddPin(std::shared_ptr<Vxmodel::VxAddPinEvent> event) {
+    if (std::shared_ptr<Vxmodel::VxPinBase> pin = event->GetPin()) {
+        added_->insert(pin);
+    }
+}
+
+void DiRedozImpl::OnAddInstance(std::shared_ptr<Vxmodel::VxAddInstanceEvent> event) {
+    InstancePins(event->GetInstance(), *added_);
+}
+
+void DiRedozImpl::OnRemoveNet(std::shared_ptr<Vxmodel::VxRemoveNetEvent>) {
+    fullSync_ = true;
+}
+
+void DiRedozImpl::CreatePin(const std::weak_ptr<Vxmodel::VxPinBase>& weak) {
+    std::shared_ptr<Vxmodel::VxPinBase> pin = weak.lock();
+    if (!pin) {
+        QelDoAssertion(kSource, 401);
+        return;
+    }
+    const std::shared_ptr<Diredoz::GxPinMap>& map = GetPinMap();
+    if (map->find(pin) == map->end()) {
+        map->insert({pin, std::make_shared<Diredoz::GxPin>(pin)});
+    }
+}
+
+std::shared_ptr<Diredoz::GxPinSet> DiRedozImpl::GetPinSet(const VxPinSet& pins, bool enabledOnly) {
+    auto result = std::make_shared<GxPinSet>();
+    const std::shared_ptr<Diredoz::GxPinMap>& map = GetPinMap();
+    for (const auto& pin : pins) {
+        if (enabledOnly) {
+            result->InsertEnabled(pin, map);
+        } else {
+            result->Insert(pin, map);
+        }
+    }
+    return result;
+}
+
+void DiRedozImpl::PublishAdded(const VxPinSet& pins, bool publish) {
+    known_->insert(pins.begin(), pins.end());
+    for (const auto& pin : pins) {
+        CreatePin(pin);
+    }
+    if (publish && !pins.empty()) {
+        GetPublisher()->Publish(std::make_shared<Diredoz::GxAddPinsEvent>(GetPinSet(pins, true)));
+    }
+}
+
+void DiRedozImpl::PublishChanged(const VxPinSet& pins) {
+    if (pins.empty()) {
+        return;
+    }
+    std::shared_ptr<GxPinSet> changed = GetPinSet(pins, true);
+    for (const auto& pin : *changed) {
+        pin->Reset();
+    }
+    GetPublisher()->Publish(std::make_shared<Diredoz::GxChangePinsEvent>(changed));
+}
+
+void DiRedozImpl::PublishRemoved(const VxPinSet& pins) {
+    for (const auto& pin : pins) {
+        known_->Remove(pin);
+    }
+    GetPublisher()->Publish(std::make_shared<Diredoz::GxRemovePinsEvent>(GetPinSet(pins, false)));
+    const std::shared_ptr<Diredoz::GxPinMap>& map = GetPinMap();
+    for (const auto& pin : pins) {
+        // A pin without a grid pin is reported by the map; the others still leave it.
+        try {
+            map->Remove(pin);
+        } catch (const std::out_of_range&) {
+        }
+    }
+}
+
+void DiRedozImpl::Syncronize(bool batch) {
+    if (batch) {
+        GetPublisher()->BeginUpdates(kBatchName);
+    }
+    try {
+        std::shared_ptr<Vxmodel::VxModel> model = owner_ ? owner_->GetVxModel() : nullptr;
+        if (!model) {
+            throw std::runtime_error("the grid model has no design model");
+        }
+        std::shared_ptr<Vxmodel::IVxInstanceMgr> instances = model->GetIInstanceMgr();
+        VxPinSet current;
+        InstancePins(instances->GetTopInstance(), current);
+        auto range = instances->GetInstances();
+        for (auto it = range.first; it != range.second; ++it) {
+            InstancePins(*it, current);
+        }
+        VxPinSet added = Minus(current, *known_);
+        if (!added.empty()) {
+            PublishAdded(added, true);
+        }
+        VxPinSet removed = Minus(*known_, current);
+        VxPinSet expired = Expired(*known_);
+        removed.insert(expired.begin(), expired.end());
+        if (!removed.empty()) {
+            PublishRemoved(removed);
+        }
+    } catch (...) {
+        QelDoAssertion(kSource, 389);
+    }
+    if (batch) {
+        GetPublisher()->EndUpdates(kBatchName);
+    }
+}
+
+void DiRedozImpl::ProcessAllEvents() {
+    // Take the pending work first: design changes made by clients while this batch is being
+    // published are recorded afresh and go into the next batch.
+    std::shared_ptr<VxPinSet> exposed = std::exchange(exposed_, std::make_shared<VxPinSet>());
+    std::shared_ptr<VxPinSet> added = std::exchange(added_, std::make_shared<VxPinSet>());
+    std::shared_ptr<VxPinSet> changed = std::exchange(changed_, std::make_shared<VxPinSet>());
+    const bool fullSync = std::exchange(fullSync_, false);
+
+    GetPublisher()->BeginUpdates(kBatchName);
+    try {
+        VxPinSet liveExposed = Alive(*exposed);
+        if (!liveExposed.empty()) {
+            PublishAdded(liveExposed, true);
+        }
+        if (fullSync) {
+            Syncronize(false);
+        } else if (!added->empty()) {
+            PublishAdded(Alive(*added), true);
+        }
+        if (!changed->empty()) {
+            VxPinSet reported = Expired(*changed);
+            for (const auto& pin : *changed) {
+                if (known_->contains(pin)) {
+                    reported.insert(pin);
+                }
+            }
+            PublishChanged(reported);
+        }
+    } catch (...) {
+        QelDoAssertion(kSource, 662);
+    }
+    GetPublisher()->EndUpdates(kBatchName);
+}
+
+// DiRedoz ----------------------------------------------------------------------------------
+
+namespace Diredoz {
+
+DiRedoz::DiRedoz() : impl_(std::make_shared<DiRedozImpl>()) {
+    impl_->SetOwner(this);
+}
+
+DiRedoz::~DiRedoz() {
+    if (std::shared_ptr<Publ::Publisher> engine = impl_->GetEnginePublisher()) {
+        engine->UnRegister(impl_.get());
+    }
+}
+
+void DiRedoz::Initialize() {
+    impl_->SetOwner(this);
+    std::shared_ptr<VxengineCore> core = GetEngineCore().lock();
+    std::shared_ptr<Publ::Publisher> engine = core ? core->GetPublisher() : nullptr;
+    if (!engine) {
+        QelDoAssertion(kSource, 170);
+        return;
+    }
+    impl_->SetEnginePublisher(engine);
+    engine->Register(impl_.get());
+}
+
+bool DiRedoz::Load(const std::string&) {
+    return false;
+}
+
+bool DiRedoz::Save(const std::string&) {
+    return false;
+}
+
+std::shared_ptr<Vxmodel::VxModel> DiRedoz::GetVxModel() const {
+    return VxengineCoreModel<Vxmodel::VxModel>::GetModel(GetEngineCore());
+}
+
+void DiRedoz::Register(Publ::IObserver* observer) {
+    impl_->GetPublisher()->Register(observer);
+}
+
+void DiRedoz::UnRegister(Publ::IObserver* observer) {
+    impl_->GetPublisher()->UnRegister(observer);
+}
+
+void DiRedoz::ProcessAllEvents() {
+    impl_->ProcessAllEvents();
+}
+
+void DiRedoz::Syncronize(bool batch) {
+    impl_->Syncronize(batch);
+}
+
+std::shared_ptr<GxPinMap> DiRedoz::GetPinMap() {
+    return impl_->GetPinMap();
+}
+
+std::shared_ptr<GxPin> DiRedoz::GetGxPin(const std::shared_ptr<Vxmodel::VxPinBase>& pin) {
+    return GetPinMap()->Find(pin);
+}
+
+std::shared_ptr<GxPinSet> DiRedoz::GetPinSet(const std::shared_ptr<VxPinSet>& pins,
+                                             bool enabledOnly) {
+    if (!pins) {
+        QelDoAssertion(kSource, __LINE__);
+        return std::make_shared<GxPinSet>();
+    }
+    return impl_->GetPinSet(*pins, enabledOnly);
+}
+
+std::shared_ptr<GxPinSet> DiRedoz::GetEnabledPins() {
+    auto result = std::make_shared<GxPinSet>();
+    for (const auto& entry : *GetPinMap()) {
+        result->InsertEnabled(entry.second);
+    }
+    return result;
+}
+
+std::shared_ptr<GxPinSet> DiRedoz::GetPinsInNet(const std::shared_ptr<Vxmodel::VxNetBase>& net) {
+    auto result = std::make_shared<GxPinSet>();
+    if (!net) {
+        QelDoAssertion(kSource, __LINE__);
+        return result;
+    }
+    const std::shared_ptr<GxPinMap>& map = GetPinMap();
+    for (const auto& pin : net->GetPins()) {
+        if (pin.expired()) {
+            QelDoAssertion(kSource, 565);
+        }
+        std::shared_ptr<GxPin> gxPin = map->Find(pin);
+        if (!gxPin) {
+            QelDoAssertion(kSource, 567);
+            continue;
+        }
+        result->insert(gxPin);
+    }
+    return result;
+}
+
+namespace {
+std::shared_ptr<GxPin> ConstantPin(DiRedoz& grid, std::shared_ptr<Vxmodel::VxInstance> instance) {
+    if (!instance) {
+        return nullptr;
+    }
+    return grid.GetGxPin(instance->FindPinByName("Y").lock());
+}
+}  // namespace
+
+std::shared_ptr<GxPin> DiRedoz::GetVccPin() {
+    std::shared_ptr<Vxmodel::VxModel> model = GetVxModel();
+    return model ? ConstantPin(*this, model->GetIInstanceMgr()->GetVccInstance()) : nullptr;
+}
+
+std::shared_ptr<GxPin> DiRedoz::GetGndPin() {
+    std::shared_ptr<Vxmodel::VxModel> model = GetVxModel();
+    return model ? ConstantPin(*this, model->GetIInstanceMgr()->GetGndInstance()) : nullptr;
+}
+
+VxPinSet DiRedoz::GetKnownPins() const {
+    return impl_->GetKnownPins();
+}
+
+std::shared_ptr<GxPinSet> DiRedoz::GetConstPins() {
+    auto result = std::make_shared<GxPinSet>();
+    result->insert(GetGndPin());
+    result->insert(GetVccPin());
+    return result;
+}
+
+}  // namespace Diredoz
