@@ -1,0 +1,467 @@
+// The filter core: filing pins into buckets by value, moving them when values change, the
+// sort direction and keys, and the collapsed buckets.
+#include "filter/GxFilter.h"
+
+#include "layout/GxField.h"
+#include "model/GxPin.h"
+
+#include "QelAssert.h"
+
+#include <iterator>
+
+namespace Diredoz {
+
+namespace {
+const char* const kSource = "lib/diredoz/src/filter/GxFilter";
+}  // namespace
+
+GxFilter::GxFilter() {
+    Init();
+}
+
+GxFilter::GxFilter(std::shared_ptr<GxField> field) {
+    Init();
+    SetField(std::move(field));
+}
+
+GxFilter::GxFilter(const GxFilter& other) : std::enable_shared_from_this<GxFilter>() {
+    Init();
+    SetField(other.GetField());
+}
+
+GxFilter& GxFilter::operator=(const GxFilter& other) {
+    SetField(other.GetField());
+    Init();
+    return *this;
+}
+
+GxFilter::~GxFilter() = default;
+
+void GxFilter::Init() {
+    ascending_ = true;
+}
+
+std::shared_ptr<GxFilter> GxFilter::Clone() {
+    return std::make_shared<GxFilter>(*this);
+}
+
+void GxFilter::Sort(bool ascending) {
+    SortWithRoll(ascending, GxFilterValueBag::RollNone);
+}
+
+void GxFilter::SortWithRoll(bool ascending, GxFilterValueBag::RollDirection roll) {
+    GetValueMap()->Sort(GetFieldSorter(), ascending, roll);
+    ascending_ = ascending;
+}
+
+void GxFilter::ToggleSort() {
+    Sort(!ascending_);
+}
+
+const std::string& GxFilter::GetEmptyValue() const {
+    static const std::string empty;
+    return empty;
+}
+
+std::shared_ptr<GxFieldSorter> GxFilter::GetFieldSorter() {
+    if (!sorter_) {
+        sorter_ = std::make_shared<GxFieldSorter>();
+    }
+    return sorter_;
+}
+
+// Value map -------------------------------------------------------------------------------
+
+std::shared_ptr<GxFilterValueBag> GxFilter::GetValueMap() {
+    MakeValueMap();
+    return valueMap_;
+}
+
+void GxFilter::MakeValueMap() {
+    if (!valueMap_) {
+        CreateValueMap();
+    }
+}
+
+void GxFilter::CreateValueMap() {
+    valueMap_ = std::make_shared<GxFilterValueBag>(GetFieldSorter());
+}
+
+void GxFilter::CreateValueMap(const std::shared_ptr<GxFilterValueBag>& source) {
+    valueMap_ = std::make_shared<GxFilterValueBag>(source, GetFieldSorter());
+}
+
+void GxFilter::PushValueMap(std::shared_ptr<GxFilterValueBag> source) {
+    CreateValueMap(source);
+}
+
+// Single pins -----------------------------------------------------------------------------
+
+bool GxFilter::ReadValue(const std::shared_ptr<GxPin>& pin, std::string& value) const {
+    const std::shared_ptr<GxField> field = GetField();
+    if (!pin || !field) {
+        QelDoAssertion(kSource, __LINE__);
+        return false;
+    }
+    value = field->GetPinValue(pin);
+    return true;
+}
+
+void GxFilter::AddPin(const std::shared_ptr<GxPin>& pin, const std::string& value) {
+    SetPinMap(pin, GetValueMap()->InsertFV(pin, value), pinMap_.end());
+    added_ = true;
+}
+
+void GxFilter::AddPin(std::shared_ptr<GxPin> pin) {
+    if (pinMap_.find(pin) != pinMap_.end()) {
+        ChangePin(pin);
+        return;
+    }
+    std::string value;
+    if (ReadValue(pin, value)) {
+        AddPin(pin, value);
+    }
+}
+
+void GxFilter::SetPinMap(const std::shared_ptr<GxPin>& pin,
+                         const std::shared_ptr<GxFilterValue>& value,
+                         PinFilterMap::iterator position) {
+    if (position != pinMap_.end()) {
+        if (position->first == pin) {
+            position->second = value;
+            return;
+        }
+        pinMap_.erase(position);
+    }
+    pinMap_[pin] = value;
+}
+
+void GxFilter::ChangePin(std::shared_ptr<GxPin> pin) {
+    // One pin is a batch of one: the three passes without renumbering.
+    std::vector<std::shared_ptr<FilterChangeData>> changes;
+    GetChangePinData(pin, changes);
+    for (const std::shared_ptr<FilterChangeData>& change : changes) {
+        AddChangeData(change);
+        RemoveChangeData(change);
+    }
+}
+
+std::shared_ptr<GxFilterValue> GxFilter::JoinBucket(const std::shared_ptr<GxPin>& pin,
+                                                    const std::shared_ptr<GxFilterValue>& current,
+                                                    const std::string& value,
+                                                    GxFilterValueBag::name_iterator position) {
+    const bool shown = !current || current->GetShowPins()->contains(pin);
+    const std::shared_ptr<GxFilterValue> bucket = valueMap_->InsertFV(pin, value, position);
+    if (!shown) {
+        // Joining shows a pin; one the grid has hidden stays hidden in its new bucket.
+        bucket->HidePin(pin);
+    }
+    return bucket;
+}
+
+void GxFilter::RemovePin(std::shared_ptr<GxPin> pin) {
+    const PinFilterMap::iterator entry = pinMap_.find(pin);
+    if (entry == pinMap_.end()) {
+        return;
+    }
+    GetValueMap()->RemoveFV(pin, entry->second->GetName());
+    pinMap_.erase(entry);
+}
+
+void GxFilter::ShowPin(std::shared_ptr<GxPin> pin) {
+    std::string value;
+    if (!ReadValue(pin, value)) {
+        return;
+    }
+    GxFilterValueBag& bag = *GetValueMap();
+    // A pin is shown only where it is filed: an unknown pin is filed first (also when its
+    // value has a bucket already), and one whose value moved without a change call is moved,
+    // so that it never stays behind in its old bucket.
+    const PinFilterMap::iterator entry = pinMap_.find(pin);
+    if (entry == pinMap_.end()) {
+        AddPin(pin, value);
+    } else if (!bag.IsSameValue(entry->second->GetName(), value)) {
+        ChangePin(pin);
+    }
+    const GxFilterValueBag::name_iterator found = bag.get<name>().find(value);
+    if (found == bag.get<name>().end()) {
+        QelDoAssertion(kSource, 474);
+        return;
+    }
+    bag.ShowPin(found, pin);
+}
+
+void GxFilter::HidePin(std::shared_ptr<GxPin> pin) {
+    std::string value;
+    if (!ReadValue(pin, value)) {
+        return;
+    }
+    GxFilterValueBag& bag = *GetValueMap();
+    const GxFilterValueBag::name_iterator found = bag.get<name>().find(value);
+    if (found == bag.get<name>().end()) {
+        QelDoAssertion(kSource, 461);
+        return;
+    }
+    bag.HidePin(found, pin);
+}
+
+// Batches ---------------------------------------------------------------------------------
+
+bool GxFilter::StartBatch(const std::shared_ptr<GxPinSet>& pins) {
+    if (!pins) {
+        QelDoAssertion(kSource, __LINE__);
+        return false;
+    }
+    if (pins->empty()) {
+        return false;
+    }
+    MakeValueMap();
+    return true;
+}
+
+void GxFilter::ForEachPin(const std::shared_ptr<GxPinSet>& pins,
+                          void (GxFilter::*step)(std::shared_ptr<GxPin>), Renumber renumber) {
+    if (!StartBatch(pins)) {
+        return;
+    }
+    added_ = false;
+    for (const std::shared_ptr<GxPin>& pin : *pins) {
+        (this->*step)(pin);
+    }
+    if (renumber == Renumber::Always || (renumber == Renumber::IfAdded && added_)) {
+        valueMap_->Sync();
+    }
+}
+
+void GxFilter::AddPins(std::shared_ptr<GxPinSet> pins) {
+    ForEachPin(pins, static_cast<void (GxFilter::*)(std::shared_ptr<GxPin>)>(&GxFilter::AddPin),
+               Renumber::Always);
+}
+
+void GxFilter::RemovePins(std::shared_ptr<GxPinSet> pins) {
+    ForEachPin(pins, &GxFilter::RemovePin, Renumber::Always);
+}
+
+void GxFilter::HidePins(std::shared_ptr<GxPinSet> pins) {
+    ForEachPin(pins, &GxFilter::HidePin, Renumber::Never);
+}
+
+void GxFilter::ShowPins(std::shared_ptr<GxPinSet> pins) {
+    ForEachPin(pins, &GxFilter::ShowPin, Renumber::IfAdded);
+}
+
+void GxFilter::ChangePins(std::shared_ptr<GxPinSet> pins) {
+    if (!StartBatch(pins)) {
+        return;
+    }
+    added_ = false;
+    std::vector<std::shared_ptr<FilterChangeData>> changes;
+    for (const std::shared_ptr<GxPin>& pin : *pins) {
+        GetChangePinData(pin, changes);
+    }
+    for (const std::shared_ptr<FilterChangeData>& change : changes) {
+        AddChangeData(change);
+    }
+    for (const std::shared_ptr<FilterChangeData>& change : changes) {
+        RemoveChangeData(change);
+    }
+    if (added_) {
+        valueMap_->Sync();
+    }
+}
+
+void GxFilter::GetChangePinData(std::shared_ptr<GxPin> pin,
+                                std::vector<std::shared_ptr<FilterChangeData>>& changes) {
+    std::string value;
+    if (!ReadValue(pin, value)) {
+        return;
+    }
+    const PinFilterMap::iterator entry = pinMap_.find(pin);
+    if (entry == pinMap_.end()) {
+        AddPin(pin, value);
+    } else if (entry->second->GetName() != value) {
+        changes.push_back(
+            std::make_shared<FilterChangeData>(pin, entry, entry->second->GetName(), value));
+    }
+}
+
+void GxFilter::AddChangeData(std::shared_ptr<FilterChangeData> change) {
+    if (!change) {
+        QelDoAssertion(kSource, __LINE__);
+        return;
+    }
+    GxFilterValueBag& bag = *GetValueMap();
+    const GxFilterValueBag::name_iterator oldPosition = bag.get<name>().find(change->oldValue);
+    // Values that are one bucket under the kind's rule only rename the bucket; anything else
+    // moves the pin, so a pin never joins and leaves the same bucket.
+    if (bag.IsSameValue(change->oldValue, change->newValue)) {
+        bag.ChangeName(oldPosition, change->newValue);
+        return;
+    }
+    JoinBucket(change->pin, change->position->second, change->newValue, oldPosition);
+    added_ = true;
+}
+
+void GxFilter::RemoveChangeData(std::shared_ptr<FilterChangeData> change) {
+    if (!change) {
+        QelDoAssertion(kSource, __LINE__);
+        return;
+    }
+    GxFilterValueBag& bag = *GetValueMap();
+    if (bag.IsSameValue(change->oldValue, change->newValue)) {
+        return;
+    }
+    const std::shared_ptr<GxFilterValue> bucket = bag.GetFV(change->newValue);
+    if (!bucket) {
+        QelDoAssertion(kSource, __LINE__);
+        return;
+    }
+    bag.RemoveFV(change->pin, change->oldValue);
+    SetPinMap(change->pin, bucket, change->position);
+}
+
+// Queries ---------------------------------------------------------------------------------
+
+void GxFilter::GetAttachedPins(const std::string& value, std::shared_ptr<GxPinSet> out) {
+    if (!out) {
+        QelDoAssertion(kSource, __LINE__);
+        return;
+    }
+    const std::shared_ptr<GxFilterValue> bucket = GetValueMap()->GetFV(value);
+    if (!bucket) {
+        QelDoAssertion(kSource, 490);
+        return;
+    }
+    out->insert(bucket->GetRefPins()->begin(), bucket->GetRefPins()->end());
+}
+
+std::shared_ptr<GxPinSet> GxFilter::GetAttachedPins(const std::vector<std::string>& values) {
+    auto pins = std::make_shared<GxPinSet>();
+    for (const std::string& value : values) {
+        GetAttachedPins(value, pins);
+    }
+    return pins;
+}
+
+// Ordering --------------------------------------------------------------------------------
+
+void GxFilter::SortNewValue(std::shared_ptr<GxPin> pin) {
+    if (!valueMap_) {
+        MakeValueMap();
+        return;
+    }
+    std::string value;
+    if (!ReadValue(pin, value)) {
+        return;
+    }
+    GxFilterValueBag& bag = *valueMap_;
+    const PinFilterMap::iterator entry = pinMap_.find(pin);
+    const std::shared_ptr<GxFilterValue> former = entry == pinMap_.end() ? nullptr : entry->second;
+    const std::string formerValue = former ? former->GetName() : value;
+    // The bucket keeps the pins it already holds: only its place in the sequence changes.
+    const std::shared_ptr<GxFilterValue> bucket =
+        JoinBucket(pin, former, value, bag.get<name>().upper_bound(value));
+    if (!bag.IsSameValue(formerValue, value)) {
+        bag.RemoveFV(pin, formerValue);
+    }
+    SetPinMap(pin, bucket, pinMap_.end());
+    GxFilterValueBag::NameIndex& byName = bag.get<name>();
+    const GxFilterValueBag::name_iterator self = byName.find(value);
+    const GxFilterValueBag::name_iterator next = std::next(self);
+    GxFilterValueBag::OrderIndex& sequence = bag.get<order>();
+    sequence.relocate(next == byName.end() ? sequence.end() : bag.project<order>(next),
+                      bag.project<order>(self));
+    bag.Sync();
+}
+
+int GxFilter::GetSortOrder(const std::string& value) const {
+    const std::shared_ptr<GxFilterValue> bucket =
+        valueMap_ ? valueMap_->GetFV(value) : std::shared_ptr<GxFilterValue>();
+    if (!bucket) {
+        QelDoAssertion(kSource, 111);
+        return -1;
+    }
+    if (bucket->GetOrder() == -1) {
+        QelDoAssertion(kSource, 113);
+    }
+    return bucket->GetOrder();
+}
+
+int GxFilter::GetFilterOrder() const {
+    const std::shared_ptr<GxField> field = GetField();
+    return field ? field->GetOrder() : -1;
+}
+
+bool GxFilter::SetPinOrder(GxPinSortValue& key, const std::string& value,
+                           const std::string& collapseKey) {
+    const int slot = GetFilterOrder();
+    if (slot == -1) {
+        QelDoAssertion(kSource, 85);
+        return true;
+    }
+    if (slot < 0 || slot >= GxPinSortValue::kSlots) {
+        QelDoAssertion(kSource, __LINE__);
+        return true;
+    }
+    if (key.orders[slot] != -1) {
+        return true;
+    }
+    MakeValueMap();
+    key.orders[slot] = GetSortOrder(value);
+    return !IsCollapsed(collapseKey);
+}
+
+// Collapse and state ----------------------------------------------------------------------
+
+void GxFilter::CollapseAll(const std::string& path) {
+    std::string prefix = path;
+    if (prefix.empty() || prefix.back() != ':') {
+        prefix += ':';
+    }
+    for (const std::shared_ptr<GxFilterValue>& value : GetValueMap()->get<name>()) {
+        collapsed_.insert(prefix + value->GetName());
+    }
+}
+
+void GxFilter::SetCollapsed(const std::string& key, bool collapsed) {
+    if (collapsed) {
+        collapsed_.insert(key);
+        return;
+    }
+    collapsed_.erase(key);
+    const std::string::size_type colon = key.rfind(':');
+    if (colon != std::string::npos) {
+        collapsed_.erase(key.substr(colon));
+    }
+}
+
+bool GxFilter::IsCollapsed(const std::string& key) const {
+    if (collapsed_.empty()) {
+        return false;
+    }
+    if (collapsed_.count(key) != 0) {
+        return true;
+    }
+    const std::string::size_type colon = key.rfind(':');
+    return colon != std::string::npos && collapsed_.count(key.substr(colon)) != 0;
+}
+
+GxFilter::FilterState GxFilter::GetFilterState() {
+    FilterState state = StateAllShown;
+    for (const std::shared_ptr<GxFilterValue>& value : GetValueMap()->get<name>()) {
+        if (!value->IsEnabled()) {
+            return StateSomeHidden;
+        }
+        if (value->IsPartialEnabled()) {
+            state = StatePartlyShown;
+        }
+    }
+    return state;
+}
+
+void GxFilter::Dump(std::string prefix) {
+    const std::shared_ptr<GxField> field = GetField();
+    GetValueMap()->Dump((field ? field->GetName() : std::string()) + "-->" + prefix);
+}
+
+}  // namespace Diredoz

@@ -1,0 +1,143 @@
+// The filter kinds: the table of their differences, the template that reads it, and the top
+// instance of the instance kind.
+#include "filter/GxFilterKinds.h"
+
+#include "layout/GxLayout.h"
+
+#include "VxInstance.h"
+#include "VxModel.h"
+
+namespace Diredoz {
+
+namespace {
+
+/// What sets one filter kind apart.
+struct FilterRow {
+    GxFilterValueBag::RollDirection roll;            // the ends a descending sort keeps
+    const char* emptyValue;                          // the text for "no value"
+    std::shared_ptr<GxFieldSorter> (*makeSorter)();  // makes the kind's comparison rule
+};
+
+template <typename Sorter>
+std::shared_ptr<GxFieldSorter> Make() {
+    return std::make_shared<Sorter>();
+}
+
+const FilterRow& RowOf(GxField::FieldType kind) {
+    using Bag = GxFilterValueBag;
+    // Indexed by FieldType. The instance rule needs its filter, so GxInstanceFilter makes it.
+    static const FilterRow rows[] = {
+        {Bag::RollNone, "", &Make<GxFieldSorter>},                      // NoType
+        {Bag::RollKeepLast, "(unconnected)", &Make<GxNetFieldSorter>},  // Net
+        {Bag::RollKeepFirst, "", &Make<GxFieldSorter>},                 // Instance
+        {Bag::RollNone, "", &Make<GxFieldSorter>},                      // Port
+        {Bag::RollNone, "", &Make<GxFieldSorter>},                      // Direction
+        {Bag::RollNone, "", &Make<GxFieldSorter>},                      // Bus
+        {Bag::RollNone, "", &Make<GxFieldSorter>},                      // Auto
+        {Bag::RollNone, "", &Make<GxFieldSorter>},                      // Comment
+        {Bag::RollNone, "", &Make<GxOrderFieldSorter>},                 // Order
+        {Bag::RollNone, "(Scalar)", &Make<GxSliceFieldSorter>},         // Slice
+        {Bag::RollNone, "", &Make<GxFieldSorter>},                      // Export
+        {Bag::RollNone, "", &Make<GxFieldSorter>},                      // Type
+        {Bag::RollNone, "", &Make<GxFieldSorter>},                      // Conduit
+        {Bag::RollNone, "", &Make<GxFieldSorter>},                      // DrcIcon
+        {Bag::RollNone, "", &Make<GxFieldSorter>},                      // DrcType
+        {Bag::RollNone, "", &Make<GxDrcOrderFieldSorter>},              // DrcOrder
+    };
+    return rows[kind];
+}
+
+}  // namespace
+
+template <GxField::FieldType Kind>
+GxFilterKind<Kind>::GxFilterKind(std::shared_ptr<GxField> field) : GxFilter(std::move(field)) {}
+
+template <GxField::FieldType Kind>
+GxFilterKind<Kind>::GxFilterKind(const GxFilterKind& other) : GxFilter(other) {}
+
+template <GxField::FieldType Kind>
+GxFilterKind<Kind>& GxFilterKind<Kind>::operator=(const GxFilterKind& other) {
+    GxFilter::operator=(other);
+    return *this;
+}
+
+template <GxField::FieldType Kind>
+GxFilterKind<Kind>::~GxFilterKind() = default;
+
+template <GxField::FieldType Kind>
+std::shared_ptr<GxFilter> GxFilterKind<Kind>::Clone() {
+    return std::make_shared<GxFilterKind>(*this);
+}
+
+template <GxField::FieldType Kind>
+void GxFilterKind<Kind>::Sort(bool ascending) {
+    SortWithRoll(ascending, RowOf(Kind).roll);
+}
+
+template <GxField::FieldType Kind>
+const std::string& GxFilterKind<Kind>::GetEmptyValue() const {
+    static const std::string empty(RowOf(Kind).emptyValue);
+    return empty;
+}
+
+template <GxField::FieldType Kind>
+std::shared_ptr<GxFieldSorter> GxFilterKind<Kind>::GetFieldSorter() {
+    std::shared_ptr<GxFieldSorter>& sorter = SorterSlot();
+    if (!sorter) {
+        sorter = RowOf(Kind).makeSorter();
+    }
+    return sorter;
+}
+
+#define DIREDOZ_MAKE_FILTER(Kind) template class GxFilterKind<GxField::Kind>;
+DIREDOZ_FOR_EACH_FIELD_KIND(DIREDOZ_MAKE_FILTER)
+#undef DIREDOZ_MAKE_FILTER
+
+// The instance kind -------------------------------------------------------------------------
+
+GxInstanceFilter::GxInstanceFilter() = default;
+
+GxInstanceFilter::GxInstanceFilter(std::shared_ptr<GxField> field)
+    : GxFilterKind(std::move(field)) {}
+
+GxInstanceFilter::GxInstanceFilter(const GxInstanceFilter& other) : GxFilterKind(other) {}
+
+GxInstanceFilter& GxInstanceFilter::operator=(const GxInstanceFilter& other) {
+    GxFilterKind::operator=(other);
+    return *this;
+}
+
+GxInstanceFilter::~GxInstanceFilter() = default;
+
+std::shared_ptr<GxFilter> GxInstanceFilter::Clone() {
+    return std::make_shared<GxInstanceFilter>(*this);
+}
+
+std::shared_ptr<GxFieldSorter> GxInstanceFilter::GetFieldSorter() {
+    std::shared_ptr<GxFieldSorter>& sorter = SorterSlot();
+    if (!sorter) {
+        // A filter not owned by a shared pointer gets a rule without a top instance.
+        sorter = std::make_shared<GxInstanceFieldSorter>(
+            std::static_pointer_cast<GxInstanceFilter>(weak_from_this().lock()));
+    }
+    return sorter;
+}
+
+std::shared_ptr<Vxmodel::VxInstance> GxInstanceFilter::GetTopInstance() {
+    std::shared_ptr<Vxmodel::VxInstance> top = topInstance_.lock();
+    if (!top) {
+        SetTopInstance(GetField());
+        top = topInstance_.lock();
+    }
+    return top;
+}
+
+void GxInstanceFilter::SetTopInstance(const std::shared_ptr<GxField>& field) {
+    const std::shared_ptr<GxLayout> layout = field ? field->GetLayout() : nullptr;
+    const std::shared_ptr<Vxmodel::VxModel> model = layout ? layout->GetVxModel() : nullptr;
+    const std::shared_ptr<Vxmodel::IVxInstanceMgr> instances =
+        model ? model->GetIInstanceMgr() : nullptr;
+    topInstance_ = instances ? instances->GetTopInstance() : nullptr;
+}
+
+}  // namespace Diredoz

@@ -1,0 +1,95 @@
+// One bucket of a filter: its pin sets and its debug text.
+#include "filter/GxFilterValue.h"
+
+#include "model/GxPin.h"
+#include "model/GxPinSet.h"
+
+#include "SysPrint.h"
+
+#include <ostream>
+
+namespace Diredoz {
+
+GxFilterValue::GxFilterValue() : GxFilterValue(std::string()) {}
+
+GxFilterValue::GxFilterValue(const std::string& name)
+    : name_(name), refPins_(std::make_shared<GxPinSet>()), showPins_(std::make_shared<GxPinSet>()) {
+}
+
+GxFilterValue::GxFilterValue(const GxFilterValue& other) : GxFilterValue() {
+    *this = other;
+}
+
+GxFilterValue& GxFilterValue::operator=(const GxFilterValue& other) {
+    if (this != &other) {
+        refPins_ = std::make_shared<GxPinSet>(other.refPins_->begin(), other.refPins_->end());
+        showPins_ = std::make_shared<GxPinSet>(other.showPins_->begin(), other.showPins_->end());
+        name_ = other.name_;
+        order_ = other.order_;
+    }
+    return *this;
+}
+
+GxFilterValue::~GxFilterValue() = default;
+
+void GxFilterValue::AddPin(const std::shared_ptr<GxPin>& pin) {
+    if (pin) {
+        refPins_->insert(pin);
+        showPins_->insert(pin);
+    }
+}
+
+void GxFilterValue::ShowPin(const std::shared_ptr<GxPin>& pin) {
+    if (pin) {
+        showPins_->insert(pin);
+    }
+}
+
+void GxFilterValue::HidePin(const std::shared_ptr<GxPin>& pin) {
+    if (pin) {
+        showPins_->erase(pin);
+    }
+}
+
+void GxFilterValue::RemovePin(const std::shared_ptr<GxPin>& pin) {
+    if (pin) {
+        refPins_->erase(pin);
+        showPins_->erase(pin);
+    }
+}
+
+bool GxFilterValue::IsEnabled() const {
+    return !showPins_->empty();
+}
+
+bool GxFilterValue::IsPartialEnabled() const {
+    return IsEnabled() && showPins_->size() != refPins_->size();
+}
+
+std::string GxFilterValue::Describe(bool closed) const {
+    std::string text = "\t" + name_ + "[ " + std::to_string(order_) +
+                       " ]=" + (IsEnabled() ? "enabled" : "disabled") + "\n";
+    const auto appendPins = [&text](const char* title, const GxPinSet& pins) {
+        text += title;
+        for (const std::shared_ptr<GxPin>& pin : pins) {
+            text += "\t\t\t" + pin->GetDebugID() + "\n";
+        }
+    };
+    appendPins("\t\tRef Pins\n", *refPins_);
+    appendPins("\t\tShow Pins\n", *showPins_);
+    text += "\t" + std::string(47, '-') + "\n";
+    if (closed) {
+        text += "\n";
+    }
+    return text;
+}
+
+void GxFilterValue::Dump() const {
+    SysFilteredDebugPrintf("DIREDOZ", Describe(true));
+}
+
+std::ostream& operator<<(std::ostream& out, const GxFilterValue& value) {
+    return out << value.Describe(false);
+}
+
+}  // namespace Diredoz

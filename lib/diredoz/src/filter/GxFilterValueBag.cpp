@@ -1,0 +1,217 @@
+// The buckets of one filter: insertion next to the value-order successor, removal of emptied
+// buckets, renaming in place, renumbering and the sorted layouts of the display sequence.
+#include "filter/GxFilterValueBag.h"
+
+#include "model/GxPinSet.h"
+
+#include "QelAssert.h"
+#include "SysPrint.h"
+
+namespace Diredoz {
+
+namespace {
+
+const char* const kSource = "lib/diredoz/src/filter/GxFilterValueBag";
+
+GxFilterValueContainer::ctor_args_list ArgsFor(std::shared_ptr<GxFieldSorter> sorter) {
+    GxFilterValueContainer::ctor_args_list args;
+    args.get_head() = GxFilterValueBag::NameIndex::ctor_args(
+        GxFilterValueContainer::key_from_value(), GxFieldMapSort(std::move(sorter)));
+    return args;
+}
+
+}  // namespace
+
+GxFilterValueBag::GxFilterValueBag() : GxFilterValueBag(std::make_shared<GxFieldSorter>()) {}
+
+GxFilterValueBag::GxFilterValueBag(std::shared_ptr<GxFieldSorter> sorter)
+    : GxFilterValueContainer(ArgsFor(std::move(sorter))) {}
+
+GxFilterValueBag::GxFilterValueBag(const std::shared_ptr<GxFilterValueBag>& source,
+                                   std::shared_ptr<GxFieldSorter> sorter)
+    : GxFilterValueBag(std::move(sorter)) {
+    if (!source) {
+        QelDoAssertion(kSource, __LINE__);
+        return;
+    }
+    OrderIndex& sequence = get<order>();
+    for (const std::shared_ptr<GxFilterValue>& value : source->get<order>()) {
+        sequence.push_back(value);
+    }
+}
+
+GxFilterValueBag::~GxFilterValueBag() = default;
+
+std::shared_ptr<GxFilterValue> GxFilterValueBag::AddFV(const std::shared_ptr<GxPin>& pin,
+                                                       const std::string& value) {
+    return InsertFV(pin, value);
+}
+
+std::shared_ptr<GxFilterValue> GxFilterValueBag::InsertFV(const std::shared_ptr<GxPin>& pin,
+                                                          const std::string& value) {
+    NameIndex& byName = get<name>();
+    const name_iterator found = byName.find(value);
+    if (found != byName.end()) {
+        byName.modify(found, FVAddPin(pin));
+        return *found;
+    }
+    return AddNewFV(pin, value, byName.upper_bound(value));
+}
+
+std::shared_ptr<GxFilterValue> GxFilterValueBag::InsertFV(const std::shared_ptr<GxPin>& pin,
+                                                          const std::string& value,
+                                                          name_iterator position) {
+    NameIndex& byName = get<name>();
+    const name_iterator found = byName.find(value);
+    if (found != byName.end()) {
+        byName.modify(found, FVAddPin(pin));
+        return *found;
+    }
+    return AddNewFV(pin, value, position);
+}
+
+std::shared_ptr<GxFilterValue> GxFilterValueBag::AddNewFV(const std::shared_ptr<GxPin>& pin,
+                                                          const std::string& value,
+                                                          name_iterator position) {
+    auto bucket = std::make_shared<GxFilterValue>(value);
+    bucket->AddPin(pin);
+    OrderIndex& sequence = get<order>();
+    const order_iterator before =
+        position == get<name>().end() ? sequence.end() : project<order>(position);
+    sequence.insert(before, bucket);
+    return bucket;
+}
+
+bool GxFilterValueBag::RemoveFV(const std::shared_ptr<GxPin>& pin, const std::string& value) {
+    NameIndex& byName = get<name>();
+    const name_iterator found = byName.find(value);
+    if (found == byName.end()) {
+        QelDoAssertion(kSource, 183);
+        return false;
+    }
+    byName.modify(found, FVRemovePin(pin));
+    if (!(*found)->GetRefPins()->empty()) {
+        return false;
+    }
+    byName.erase(found);
+    return true;
+}
+
+std::shared_ptr<GxFilterValue> GxFilterValueBag::GetFV(const std::string& value) const {
+    const NameIndex& byName = get<name>();
+    const name_iterator found = byName.find(value);
+    return found == byName.end() ? std::shared_ptr<GxFilterValue>() : *found;
+}
+
+bool GxFilterValueBag::ChangeName(name_iterator position, const std::string& value) {
+    NameIndex& byName = get<name>();
+    if (position == byName.end()) {
+        QelDoAssertion(kSource, __LINE__);
+        return false;
+    }
+    const name_iterator found = byName.find(value);
+    if (found != byName.end() && found != position) {
+        return false;
+    }
+    return byName.modify(position, FVChangeName(value));
+}
+
+bool GxFilterValueBag::ChangeName(order_iterator position, const std::string& value) {
+    return ChangeName(project<name>(position), value);
+}
+
+void GxFilterValueBag::ChangeOrder(name_iterator position, int number) {
+    ChangeOrder(project<order>(position), number);
+}
+
+void GxFilterValueBag::ChangeOrder(order_iterator position, int number) {
+    OrderIndex& sequence = get<order>();
+    if (position == sequence.end()) {
+        QelDoAssertion(kSource, __LINE__);
+        return;
+    }
+    sequence.modify(position, FVChangeOrder(number));
+}
+
+void GxFilterValueBag::ShowPin(name_iterator position, const std::shared_ptr<GxPin>& pin) {
+    if (position == get<name>().end()) {
+        QelDoAssertion(kSource, __LINE__);
+        return;
+    }
+    get<name>().modify(position, FVShowPin(pin));
+}
+
+void GxFilterValueBag::HidePin(name_iterator position, const std::shared_ptr<GxPin>& pin) {
+    if (position == get<name>().end()) {
+        QelDoAssertion(kSource, __LINE__);
+        return;
+    }
+    get<name>().modify(position, FVHidePin(pin));
+}
+
+bool GxFilterValueBag::IsSameValue(const std::string& a, const std::string& b) const {
+    const GxFieldMapSort& before = get<name>().key_comp();
+    return !before(a, b) && !before(b, a);
+}
+
+void GxFilterValueBag::Sync() {
+    OrderIndex& sequence = get<order>();
+    int number = 0;
+    for (order_iterator it = sequence.begin(); it != sequence.end(); ++it) {
+        sequence.modify(it, FVChangeOrder(number++));
+    }
+}
+
+void GxFilterValueBag::Sort(std::shared_ptr<GxFieldSorter> sorter, bool ascending,
+                            RollDirection roll) {
+    if (size() < 2) {
+        return;
+    }
+    GxFilterValueBag sorted(std::move(sorter));
+    OrderIndex& target = sorted.get<order>();
+    const NameIndex& byName = get<name>();
+    if (ascending) {
+        for (const std::shared_ptr<GxFilterValue>& value : byName) {
+            target.push_back(value);
+        }
+    } else {
+        // Walk the value order, building the sequence backwards; a kept end is set aside and
+        // put back at its own end afterwards.
+        name_iterator first = byName.begin();
+        name_iterator last = byName.end();
+        const bool keepFirst = roll == RollKeepFirst;
+        const bool keepLast = roll == RollKeepLast;
+        if (keepFirst) {
+            ++first;
+        }
+        if (keepLast) {
+            --last;
+        }
+        for (name_iterator it = first; it != last; ++it) {
+            target.push_front(*it);
+        }
+        if (keepFirst) {
+            target.push_front(*byName.begin());
+        }
+        if (keepLast) {
+            target.push_back(*last);
+        }
+    }
+    if (sorted.size() != size()) {
+        // The new rule takes two values for one; keep every bucket rather than lose some.
+        QelDoAssertion(kSource, __LINE__);
+        return;
+    }
+    sorted.Sync();
+    GxFilterValueContainer::swap(sorted);
+}
+
+void GxFilterValueBag::Dump(const std::string& prefix) const {
+    SysFilteredDebugPrintf("DIREDOZ", "Filter Values--> " + prefix);
+    for (const std::shared_ptr<GxFilterValue>& value : get<order>()) {
+        value->Dump();
+    }
+    SysFilteredDebugPrintf("DIREDOZ", std::string(34, '=') + "\n\n");
+}
+
+}  // namespace Diredoz

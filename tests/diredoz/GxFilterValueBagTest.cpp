@@ -1,0 +1,286 @@
+// Buckets and the value bag: where new buckets land in the display sequence, dropping emptied
+// buckets, renaming, the sorted layouts with their roll directions, shared bags and the dumps.
+#include "filter/GxFilterValueBag.h"
+
+#include "support/FilterFixture.h"
+
+#include "QelAssert.h"
+#include "SysPrint.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+using namespace Diredoz;
+using DiredozTest::Names;
+using DiredozTest::Orders;
+using Reports = std::vector<QelAssertionCapture::Report>;
+using Bag = GxFilterValueBag;
+
+std::shared_ptr<GxPin> NewPin() {
+    return std::make_shared<GxPin>();
+}
+
+void Insert(Bag& bag, std::initializer_list<const char*> values) {
+    for (const char* value : values) {
+        bag.InsertFV(NewPin(), value);
+    }
+}
+
+TEST(GxFilterValueBagCases, SequenceAndOrdersAfterEachScript) {
+    const struct {
+        const char* what;
+        std::function<void(Bag&)> script;
+        const char* names;
+        const char* orders;
+    } cases[] = {
+        {"new buckets go before their successor",
+         [](Bag& b) {
+             Insert(b, {"B", "A", "C"});
+         },
+         "A B C", "-1 -1 -1"},
+        {"sync numbers along the sequence",
+         [](Bag& b) {
+             Insert(b, {"B", "A", "C"});
+             b.Sync();
+         },
+         "A B C", "0 1 2"},
+        {"another letter case joins the bucket",
+         [](Bag& b) {
+             Insert(b, {"A", "a"});
+         },
+         "A", "-1"},
+        {"after a descending sort a new value goes before its successor",
+         [](Bag& b) {
+             Insert(b, {"A", "B", "C"});
+             b.Sort(std::make_shared<GxFieldSorter>(), false, Bag::RollNone);
+             Insert(b, {"BB"});
+         },
+         "BB C B A", "-1 0 1 2"},
+        {"ascending sort ignores the roll",
+         [](Bag& b) {
+             Insert(b, {"D", "C", "B", "A"});
+             b.Sort(std::make_shared<GxFieldSorter>(), true, Bag::RollKeepLast);
+         },
+         "A B C D", "0 1 2 3"},
+        {"descending without roll",
+         [](Bag& b) {
+             Insert(b, {"A", "B", "C", "D"});
+             b.Sort(std::make_shared<GxFieldSorter>(), false, Bag::RollNone);
+         },
+         "D C B A", "0 1 2 3"},
+        {"descending keeping the first",
+         [](Bag& b) {
+             Insert(b, {"A", "B", "C", "D"});
+             b.Sort(std::make_shared<GxFieldSorter>(), false, Bag::RollKeepFirst);
+         },
+         "A D C B", "0 1 2 3"},
+        {"descending keeping the last",
+         [](Bag& b) {
+             Insert(b, {"A", "B", "C", "D"});
+             b.Sort(std::make_shared<GxFieldSorter>(), false, Bag::RollKeepLast);
+         },
+         "C B A D", "0 1 2 3"},
+        {"sorting one bucket leaves it unnumbered",
+         [](Bag& b) {
+             Insert(b, {"A"});
+             b.Sort(std::make_shared<GxFieldSorter>(), false, Bag::RollNone);
+         },
+         "A", "-1"},
+        {"a rename in letter case keeps the place",
+         [](Bag& b) {
+             Insert(b, {"Clk", "A", "Z"});
+             EXPECT_TRUE(b.ChangeName(b.get<name>().find("clk"), "CLK"));
+         },
+         "A CLK Z", "-1 -1 -1"},
+        {"a rename onto another bucket's value changes nothing",
+         [](Bag& b) {
+             Insert(b, {"A", "B"});
+             EXPECT_FALSE(b.ChangeName(b.begin_by_order(), "b"));
+         },
+         "A B", "-1 -1"},
+        {"a rename re-indexes but keeps the display place",
+         [](Bag& b) {
+             Insert(b, {"A", "B", "C"});
+             EXPECT_TRUE(b.ChangeName(b.begin_by_order(), "Z"));
+             EXPECT_EQ(b.get<name>().begin()->get()->GetName(), "B");
+         },
+         "Z B C", "-1 -1 -1"},
+        {"the positioned insert puts a new bucket before the given one",
+         [](Bag& b) {
+             Insert(b, {"A", "M"});
+             b.InsertFV(NewPin(), "Z", b.get<name>().find("A"));
+             b.InsertFV(NewPin(), "m", b.get<name>().find("A"));  // joins M, position unused
+         },
+         "Z A M", "-1 -1 -1"},
+        {"change order sets a number without moving",
+         [](Bag& b) {
+             Insert(b, {"A", "B"});
+             b.ChangeOrder(b.get<name>().find("B"), 7);
+             b.ChangeOrder(b.begin_by_order(), 5);
+         },
+         "A B", "5 7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bag bag;
+        c.script(bag);
+        EXPECT_EQ(Names(bag), c.names);
+        EXPECT_EQ(Orders(bag), c.orders);
+    }
+}
+
+TEST(GxFilterValueBagRemove, DropsTheBucketWithItsLastPin) {
+    Bag bag;
+    auto p1 = NewPin();
+    auto p2 = NewPin();
+    auto bucket = bag.InsertFV(p1, "A");
+    EXPECT_EQ(bag.InsertFV(p2, "a"), bucket);
+    EXPECT_EQ(bucket->GetRefPins()->size(), 2u);
+
+    EXPECT_FALSE(bag.RemoveFV(p1, "A"));
+    EXPECT_EQ(bag.GetFV("A"), bucket);
+    EXPECT_TRUE(bag.RemoveFV(p2, "A"));
+    EXPECT_EQ(bag.GetFV("A"), nullptr);
+    EXPECT_TRUE(bag.empty());
+}
+
+TEST(GxFilterValueBagRemove, UnknownValueIsReportedAndChangesNothing) {
+    Bag bag;
+    Insert(bag, {"A"});
+    QelAssertionCapture capture;
+    EXPECT_FALSE(bag.RemoveFV(NewPin(), "B"));
+    EXPECT_EQ(capture.Reports(), (Reports{{"lib/diredoz/src/filter/GxFilterValueBag", 183}}));
+    EXPECT_EQ(Names(bag), "A");
+}
+
+TEST(GxFilterValueStates, HidingAndShowingPins) {
+    Bag bag;
+    auto p1 = NewPin();
+    auto p2 = NewPin();
+    auto bucket = bag.InsertFV(p1, "A");
+    bag.InsertFV(p2, "A");
+    EXPECT_TRUE(bucket->IsEnabled());
+    EXPECT_FALSE(bucket->IsPartialEnabled());
+
+    bag.HidePin(bag.get<name>().find("A"), p1);
+    bag.HidePin(bag.get<name>().find("A"), p2);
+    EXPECT_FALSE(bucket->IsEnabled());
+    EXPECT_FALSE(bucket->IsPartialEnabled());
+    EXPECT_EQ(bag.size(), 1u) << "hiding never drops a bucket";
+
+    bag.ShowPin(bag.get<name>().find("A"), p2);
+    EXPECT_TRUE(bucket->IsEnabled());
+    EXPECT_TRUE(bucket->IsPartialEnabled());
+
+    bucket->AddPin(nullptr);
+    bucket->ShowPin(nullptr);
+    EXPECT_EQ(bucket->GetRefPins()->size(), 2u) << "a null pin is ignored";
+}
+
+TEST(GxFilterValueCopy, CopiesTheSetsButSharesThePins) {
+    GxFilterValue original("A");
+    auto pin = NewPin();
+    original.AddPin(pin);
+    original.SetOrder(3);
+    GxFilterValue copy(original);
+    EXPECT_EQ(copy.GetName(), "A");
+    EXPECT_EQ(copy.GetOrder(), 3);
+    EXPECT_NE(copy.GetRefPins(), original.GetRefPins());
+    EXPECT_TRUE(copy.GetRefPins()->contains(pin));
+    copy.RemovePin(pin);
+    EXPECT_TRUE(original.GetShowPins()->contains(pin));
+}
+
+TEST(GxFilterValueBagShared, BagBuiltFromAnotherSharesItsBuckets) {
+    auto source = std::make_shared<Bag>();
+    Insert(*source, {"7", "10", "2", "07"});
+    ASSERT_EQ(Names(*source), "07 10 2 7") << "plain text order keeps 07 and 7 apart";
+
+    Bag numeric(source, std::make_shared<GxOrderFieldSorter>());
+    EXPECT_EQ(Names(numeric), "07 10 2") << "7 is the same number as 07 and is left out";
+    EXPECT_EQ(numeric.GetFV("2"), source->GetFV("2"));
+    EXPECT_EQ(numeric.get<name>().begin()->get()->GetName(), "2");
+
+    auto pin = NewPin();
+    numeric.GetFV("10")->AddPin(pin);
+    EXPECT_TRUE(source->GetFV("10")->GetRefPins()->contains(pin));
+
+    Bag assigned;
+    assigned = numeric;
+    EXPECT_EQ(Names(assigned), "07 10 2");
+    EXPECT_EQ(assigned.GetFV("007"), numeric.GetFV("07")) << "assignment takes the comparator";
+    EXPECT_EQ(assigned.GetNameFromOrderIter(assigned.begin_by_order()),
+              assigned.get<name>().find("07"));
+    EXPECT_EQ(assigned.GetOrderFromNameIter(assigned.get<name>().find("07")),
+              assigned.begin_by_order());
+}
+
+TEST(GxFilterValueBagSort, RuleThatMergesValuesKeepsEveryBucket) {
+    Bag bag;
+    Insert(bag, {"07", "7"});
+    QelAssertionCapture capture;
+    bag.Sort(std::make_shared<GxOrderFieldSorter>(), true, Bag::RollNone);
+    ASSERT_EQ(capture.Reports().size(), 1u);
+    EXPECT_EQ(capture.Reports()[0].first, "lib/diredoz/src/filter/GxFilterValueBag");
+    EXPECT_EQ(Names(bag), "07 7");
+    EXPECT_EQ(bag.GetFV("7")->GetName(), "7") << "still compared by the old rule";
+}
+
+class GxFilterValueBagDump : public ::testing::Test {
+protected:
+    void SetUp() override {
+        wasOn_ = SysIsDebugCategoryEnabled("DIREDOZ");
+        SysEnableDebugCategory("DIREDOZ", true);
+    }
+    void TearDown() override { SysEnableDebugCategory("DIREDOZ", wasOn_); }
+
+private:
+    bool wasOn_ = false;
+};
+
+TEST_F(GxFilterValueBagDump, BagAndBucketTexts) {
+    Bag bag;
+    auto p1 = NewPin();
+    auto p2 = NewPin();
+    bag.InsertFV(p1, "clk");
+    bag.InsertFV(p2, "clk");
+    bag.HidePin(bag.get<name>().find("clk"), p2);
+    bag.Sync();
+    bag.InsertFV(NewPin(), "rst");
+    bag.HidePin(bag.get<name>().find("rst"), *bag.GetFV("rst")->GetRefPins()->begin());
+
+    // The reference set is ordered by identity, so read the pin lines in that order.
+    std::string refLines;
+    for (const auto& pin : *bag.GetFV("clk")->GetRefPins()) {
+        refLines += "\t\t\t" + pin->GetDebugID() + "\n";
+    }
+    const std::string hyphens = "\t" + std::string(47, '-') + "\n";
+    const std::string clk = "\tclk[ 0 ]=enabled\n\t\tRef Pins\n" + refLines +
+                            "\t\tShow Pins\n\t\t\t" + p1->GetDebugID() + "\n" + hyphens;
+    const std::string rst = "\trst[ -1 ]=disabled\n\t\tRef Pins\n\t\t\t" +
+                            (*bag.GetFV("rst")->GetRefPins()->begin())->GetDebugID() +
+                            "\n\t\tShow Pins\n" + hyphens;
+
+    SysPrintCapture print;
+    bag.Dump("net");
+    ASSERT_EQ(print.Entries().size(), 4u);
+    for (const auto& entry : print.Entries()) {
+        EXPECT_TRUE(entry.debug);
+        EXPECT_EQ(entry.category, "DIREDOZ");
+    }
+    EXPECT_EQ(print.Entries()[0].text, "Filter Values--> net");
+    EXPECT_EQ(print.Entries()[1].text, clk + "\n");
+    EXPECT_EQ(print.Entries()[2].text, rst + "\n");
+    EXPECT_EQ(print.Entries()[3].text, "==================================\n\n");
+
+    std::ostringstream out;
+    out << *bag.GetFV("clk");
+    EXPECT_EQ(out.str(), clk);
+}
+
+}  // namespace
