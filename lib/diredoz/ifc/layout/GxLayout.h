@@ -1,11 +1,17 @@
-// A layout: one arrangement of the connectivity grid, which fields group the rows and which
-// the columns, bound to the grid model whose pins it shows.
+// A layout: one arrangement of the connectivity grid. Which fields group the rows (the
+// horizontal array) and which the columns (the top-instance arrays), the parked fields that are
+// the catalogue of kinds, the editing rules that keep an array's net-row status, the default
+// layouts, and the flow of pins into the fields of both axes.
 #pragma once
 
 #include "diredoz/diredoz_export.h"
+#include "layout/GxField.h"
+#include "model/GxPinSet.h"
 
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Vxmodel {
 class VxModel;
@@ -15,15 +21,125 @@ namespace Diredoz {
 
 class DiRedoz;
 
+/// The fields of one axis or of the parking pool, in grouping order.
+using GxFieldVector = std::vector<std::shared_ptr<GxField>>;
+using GxFieldArray = std::shared_ptr<GxFieldVector>;
+/// The top-instance arrays by instance name; the array under "" groups the top-axis pins.
+using GxTopInstanceFieldMap = std::map<std::string, GxFieldArray>;
+
+/// A new field of the kind, placed at pos in the layout (not numbered yet); empty for NoType or
+/// an unknown kind.
+DIREDOZ_EXPORT std::shared_ptr<GxField> MakeField(GxField::FieldType type, GxField::Position pos,
+                                                  const std::shared_ptr<GxLayout>& layout);
+
 /// One arrangement of the grid. Always owned by a shared pointer.
 class DIREDOZ_EXPORT GxLayout : public std::enable_shared_from_this<GxLayout> {
 public:
+    /// Everything empty, the horizontal array too (used when a layout is read back).
     GxLayout();
+    /// An empty horizontal array, the name, and the grid model held weakly.
     GxLayout(std::string name, std::shared_ptr<DiRedoz> model);
     virtual ~GxLayout();
 
+    // Names and arrays ---------------------------------------------------------------------
+
     const std::string& GetName() const { return name_; }
     void SetName(const std::string& name) { name_ = name; }
+    /// The horizontal array itself (the grid's rows).
+    const GxFieldArray& GetHorizontalFields() const { return horizontal_; }
+    /// The parking array itself: one parked field of each kind, made on first use.
+    const GxFieldArray& GetParkingFields();
+    /// The parking array (without making it) or the horizontal array; any other position is
+    /// reported and gives a new empty array that belongs to nobody.
+    GxFieldArray GetFieldBasedArray(GxField::Position pos) const;
+    /// A new array: the parked fields, then the horizontal fields.
+    GxFieldArray GetFields();
+    /// A new array: the horizontal fields, then the fields of every top-instance array in
+    /// name order.
+    GxFieldArray GetAllFields();
+    /// Whether the rows group by net first.
+    bool IsNetView() const;
+
+    // Queries over an array ----------------------------------------------------------------
+
+    /// The first field of the kind in the array, or empty.
+    static std::shared_ptr<GxField> GetFieldByType(GxField::FieldType type,
+                                                   const GxFieldArray& array);
+    /// Whether the first field that is not a design-rule icon or type field is a Net field.
+    static bool IsNetRow(const GxFieldArray& array);
+    /// Whether a Net field comes before any Instance field (layouts of the first version).
+    static bool IsOldNetRow(const GxFieldArray& array);
+    /// Lets every field of the array accept the visitor, in order.
+    static void Accept(const GxFieldArray& array, GxFieldVisitor& visitor);
+    /// A new array of the same field objects.
+    static GxFieldArray CloneFieldArray(const GxFieldArray& array);
+    /// Replaces the content of to by the fields of from (the same objects).
+    static void CopyFieldArray(const GxFieldArray& from, const GxFieldArray& to);
+
+    // Editing ------------------------------------------------------------------------------
+
+    /// Inserts the field before index (appends for a negative index or one past the end) and
+    /// renumbers. Ask CanAddField first.
+    bool AddField(const std::shared_ptr<GxField>& field, const GxFieldArray& array, int index);
+    /// Whether a field of the kind may join the array: not there yet, and the array keeps its
+    /// net-row status.
+    bool CanAddField(GxField::FieldType type, const GxFieldArray& array, int index);
+    /// Appends a field to the horizontal array and makes the parked field of its kind its
+    /// parent.
+    void AddHorzField(const std::shared_ptr<GxField>& field);
+    /// Whether the field may leave the array: never the last field, never the Instance field
+    /// of a row that is not a net row, and the array keeps its net-row status.
+    bool CanDeleteField(const std::shared_ptr<GxField>& field, const GxFieldArray& array);
+    /// Deletes the field if allowed; answers whether it was deleted.
+    bool DeleteField(const std::shared_ptr<GxField>& field, const GxFieldArray& array);
+    /// Whether the field at from may move to to (0 to the size, the size meaning the end)
+    /// without changing the array's net-row status.
+    bool CanMoveField(const GxFieldArray& array, int from, int to);
+    /// Moves the field if allowed, then renumbers.
+    void MoveField(const GxFieldArray& array, unsigned from, unsigned to);
+    /// Numbers the fields of the array 0, 1, 2, ... in order.
+    static void Reorder(const GxFieldArray& array);
+    /// Moves the field at from to index to, without renumbering.
+    static void SwitchField(const GxFieldArray& array, unsigned from, unsigned to);
+    /// Gives the field the parked field of its kind as parent.
+    void SetParent(const std::shared_ptr<GxField>& field);
+
+    // Default layouts, whole-layout operations ----------------------------------------------
+
+    /// The instance-to-instance layout "I2I": [DrcType,] Instance, Port, Slice.
+    static std::shared_ptr<GxLayout> GetDefaultInstanceLayout(std::shared_ptr<DiRedoz> model,
+                                                              bool drc);
+    /// The net layout "Net": [DrcType,] Net, Slice.
+    static std::shared_ptr<GxLayout> GetDefaultNetLayout(std::shared_ptr<DiRedoz> model, bool drc);
+    /// The top-instance map itself, made empty on first use.
+    const std::shared_ptr<GxTopInstanceFieldMap>& GetTopInstanceFieldMap();
+    /// The top-instance array of the name, made from the default on first use.
+    GxFieldArray GetInstanceFields(const std::string& instance);
+    /// A new default top-instance array: an Instance field for "", else a Port field bound
+    /// to the instance.
+    GxFieldArray GetDefaultInstanceArray(const std::string& instance);
+    /// Sorts descending the filters of the parked and horizontal fields of the kind (every
+    /// kind for NoType).
+    void Sort(GxField::FieldType type);
+    /// Renumbers the horizontal array and every top-instance array.
+    void ReorderAll();
+    /// Whether a field of the array from index start on has a collapsed bucket.
+    static bool ContainsCollapsed(int start, const GxFieldArray& array);
+    /// Expands every bucket of the fields of the array from index start on.
+    static void ExpandAll(int start, const GxFieldArray& array);
+
+    // Pin flow -----------------------------------------------------------------------------
+
+    void AddLeftPins(const std::shared_ptr<GxPinSet>& pins);
+    void RemoveLeftPins(const std::shared_ptr<GxPinSet>& pins);
+    void ChangeLeftPins(const std::shared_ptr<GxPinSet>& pins);
+    void ShowLeftPins(const std::shared_ptr<GxPinSet>& pins);
+    void HideLeftPins(const std::shared_ptr<GxPinSet>& pins);
+    void AddTopPins(const std::shared_ptr<GxPinSet>& pins);
+    void RemoveTopPins(const std::shared_ptr<GxPinSet>& pins);
+    void ChangeTopPins(const std::shared_ptr<GxPinSet>& pins);
+    void ShowTopPins(const std::shared_ptr<GxPinSet>& pins);
+    void HideTopPins(const std::shared_ptr<GxPinSet>& pins);
 
     /// Binds the layout to a grid model (held weakly).
     void SetModel(std::shared_ptr<DiRedoz> model);
@@ -31,10 +147,44 @@ public:
     std::shared_ptr<DiRedoz> GetDiRedoz() const;
     /// The design model behind the grid model, or empty without a grid model.
     std::shared_ptr<Vxmodel::VxModel> GetVxModel() const;
+    /// The pins shown on each axis (the sets themselves, made on first use).
+    const std::shared_ptr<GxPinSet>& GetLeftPins();
+    const std::shared_ptr<GxPinSet>& GetTopPins();
+    /// A new set of the model's pins that are enabled by default, less the constant pins
+    /// unless the rows group by net.
+    std::shared_ptr<GxPinSet> GetEnabledPins();
+    /// The given set itself in a net-row layout, else a new set without the constant pins.
+    std::shared_ptr<GxPinSet> RemoveConstPins(const std::shared_ptr<GxPinSet>& pins);
+    /// Shows again every enabled pin that is not shown on the axis.
+    void ResetLeftPins();
+    void ResetTopPins();
+
+    /// Prints the array's fields and their buckets under the debug category "DIREDOZ".
+    static void DumpFieldArray(const std::string& prefix, const GxFieldArray& array);
 
 private:
-    std::string name_;              // shown to the user; "I2I" and "Net" for the defaults
-    std::weak_ptr<DiRedoz> model_;  // the grid model whose pins the layout shows
+    static void RemoveField(const std::shared_ptr<GxField>& field, const GxFieldArray& array);
+    static void AddArrayFields(const GxFieldArray& to, const GxFieldArray& from);
+    using FieldOperation = void (GxField::*)(std::shared_ptr<GxPinSet>);
+    /// Hands the batch to every field of the array, in order.
+    static void TellFields(const GxFieldArray& array, FieldOperation operation,
+                           const std::shared_ptr<GxPinSet>& pins);
+    static void AddPins(const std::shared_ptr<GxPinSet>& pins, GxPinSet& axis,
+                        const GxFieldArray& array);
+    static void RemovePins(const std::shared_ptr<GxPinSet>& pins, GxPinSet& axis,
+                           const GxFieldArray& array);
+    static void ShowPins(const std::shared_ptr<GxPinSet>& pins, GxPinSet& axis,
+                         const GxFieldArray& array);
+    static void HidePins(const std::shared_ptr<GxPinSet>& pins, GxPinSet& axis,
+                         const GxFieldArray& array);
+
+    GxFieldArray parking_;                              // one parked field per kind
+    GxFieldArray horizontal_;                           // groups the rows
+    std::string name_;                                  // "I2I" and "Net" for the defaults
+    std::shared_ptr<GxTopInstanceFieldMap> topFields_;  // groups the columns
+    std::shared_ptr<GxPinSet> leftPins_;                // pins shown on the rows
+    std::shared_ptr<GxPinSet> topPins_;                 // pins shown on the columns
+    std::weak_ptr<DiRedoz> model_;                      // the grid model whose pins are shown
 };
 
 }  // namespace Diredoz

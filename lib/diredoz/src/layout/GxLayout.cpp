@@ -1,23 +1,520 @@
-// The layout: its name and its binding to a grid model.
+// The layout: field arrays and their editing rules, default layouts, and the pin flow.
 #include "layout/GxLayout.h"
 
+#include "filter/GxFilter.h"
+#include "layout/GxFieldKinds.h"
 #include "model/DiRedoz.h"
 
 #include "QelAssert.h"
+#include "SysPrint.h"
 #include "VxModel.h"
+
+#include <algorithm>
+#include <iterator>
+#include <limits>
 
 namespace Diredoz {
 
 namespace {
+
 const char* const kSource = "lib/diredoz/src/layout/GxLayout";
+
+/// The kinds of the parking array, in their order there.
+const GxField::FieldType kParkingKinds[] = {
+    GxField::Net,     GxField::Instance, GxField::DrcIcon,   GxField::DrcType, GxField::DrcOrder,
+    GxField::Port,    GxField::Bus,      GxField::Direction, GxField::Auto,    GxField::Export,
+    GxField::Conduit, GxField::Type,     GxField::Slice,     GxField::Comment, GxField::Order};
+
+GxFieldArray NewArray() {
+    return std::make_shared<GxFieldVector>();
+}
+
+template <GxField::FieldType Kind>
+std::shared_ptr<GxField> MakeKind(GxField::Position pos, const std::shared_ptr<GxLayout>& layout) {
+    return std::make_shared<GxFieldKind<Kind>>(pos, layout);
+}
+
+using FieldMaker = std::shared_ptr<GxField> (*)(GxField::Position,
+                                                const std::shared_ptr<GxLayout>&);
+
+/// The maker of each kind, indexed by its type value.
+const FieldMaker kFieldMakers[] = {
+    nullptr,
+    &MakeKind<GxField::Net>,
+    &MakeKind<GxField::Instance>,
+    &MakeKind<GxField::Port>,
+    &MakeKind<GxField::Direction>,
+    &MakeKind<GxField::Bus>,
+    &MakeKind<GxField::Auto>,
+    &MakeKind<GxField::Comment>,
+    &MakeKind<GxField::Order>,
+    &MakeKind<GxField::Slice>,
+    &MakeKind<GxField::Export>,
+    &MakeKind<GxField::Type>,
+    &MakeKind<GxField::Conduit>,
+    &MakeKind<GxField::DrcIcon>,
+    &MakeKind<GxField::DrcType>,
+    &MakeKind<GxField::DrcOrder>,
+};
+
+}  // namespace
+
+std::shared_ptr<GxField> MakeField(GxField::FieldType type, GxField::Position pos,
+                                   const std::shared_ptr<GxLayout>& layout) {
+    const int index = static_cast<int>(type);
+    if (index <= 0 || index >= static_cast<int>(std::size(kFieldMakers))) {
+        return nullptr;
+    }
+    return kFieldMakers[index](pos, layout);
 }
 
 GxLayout::GxLayout() = default;
 
 GxLayout::GxLayout(std::string name, std::shared_ptr<DiRedoz> model)
-    : name_(std::move(name)), model_(model) {}
+    : horizontal_(NewArray()), name_(std::move(name)), model_(model) {}
 
 GxLayout::~GxLayout() = default;
+
+// Arrays ----------------------------------------------------------------------------------
+
+const GxFieldArray& GxLayout::GetParkingFields() {
+    if (!parking_) {
+        parking_ = NewArray();
+        for (GxField::FieldType type : kParkingKinds) {
+            AddField(MakeField(type, GxField::Parking, shared_from_this()), parking_, -1);
+        }
+        Reorder(parking_);
+    }
+    return parking_;
+}
+
+GxFieldArray GxLayout::GetFieldBasedArray(GxField::Position pos) const {
+    switch (pos) {
+    case GxField::Parking:
+        return parking_;
+    case GxField::Horizontal:
+        return horizontal_;
+    default:
+        QelDoAssertion(kSource, __LINE__);
+        return NewArray();
+    }
+}
+
+GxFieldArray GxLayout::GetFields() {
+    GxFieldArray all = NewArray();
+    AddArrayFields(all, GetParkingFields());
+    AddArrayFields(all, horizontal_);
+    return all;
+}
+
+GxFieldArray GxLayout::GetAllFields() {
+    GxFieldArray all = NewArray();
+    AddArrayFields(all, horizontal_);
+    for (const auto& entry : *GetTopInstanceFieldMap()) {
+        AddArrayFields(all, entry.second);
+    }
+    return all;
+}
+
+bool GxLayout::IsNetView() const {
+    return IsNetRow(horizontal_);
+}
+
+std::shared_ptr<GxField> GxLayout::GetFieldByType(GxField::FieldType type,
+                                                  const GxFieldArray& array) {
+    if (!array) {
+        QelDoAssertion(kSource, __LINE__);
+        return nullptr;
+    }
+    for (const auto& field : *array) {
+        if (field->GetType() == type) {
+            return field;
+        }
+    }
+    return nullptr;
+}
+
+bool GxLayout::IsNetRow(const GxFieldArray& array) {
+    if (!array) {
+        return false;
+    }
+    for (const auto& field : *array) {
+        const GxField::FieldType type = field->GetType();
+        if (type != GxField::DrcIcon && type != GxField::DrcType) {
+            return type == GxField::Net;
+        }
+    }
+    return false;
+}
+
+bool GxLayout::IsOldNetRow(const GxFieldArray& array) {
+    if (!array) {
+        return false;
+    }
+    for (const auto& field : *array) {
+        if (field->GetType() == GxField::Net) {
+            return true;
+        }
+        if (field->GetType() == GxField::Instance) {
+            return false;
+        }
+    }
+    return false;
+}
+
+void GxLayout::Accept(const GxFieldArray& array, GxFieldVisitor& visitor) {
+    if (!array) {
+        return;
+    }
+    for (const auto& field : *array) {
+        field->Accept(visitor);
+    }
+}
+
+GxFieldArray GxLayout::CloneFieldArray(const GxFieldArray& array) {
+    return array ? std::make_shared<GxFieldVector>(*array) : NewArray();
+}
+
+void GxLayout::CopyFieldArray(const GxFieldArray& from, const GxFieldArray& to) {
+    if (!to) {
+        QelDoAssertion(kSource, __LINE__);
+        return;
+    }
+    to->clear();
+    AddArrayFields(to, from);
+}
+
+void GxLayout::AddArrayFields(const GxFieldArray& to, const GxFieldArray& from) {
+    if (from) {
+        to->insert(to->end(), from->begin(), from->end());
+    }
+}
+
+// Editing ---------------------------------------------------------------------------------
+
+bool GxLayout::AddField(const std::shared_ptr<GxField>& field, const GxFieldArray& array,
+                        int index) {
+    if (index >= 0 && static_cast<std::size_t>(index) < array->size()) {
+        array->insert(array->begin() + index, field);
+    } else {
+        array->push_back(field);
+    }
+    Reorder(array);
+    return true;
+}
+
+bool GxLayout::CanAddField(GxField::FieldType type, const GxFieldArray& array, int) {
+    if (GetFieldByType(type, array)) {
+        return false;
+    }
+    std::shared_ptr<GxField> parked = GetFieldByType(type, GetParkingFields());
+    if (!parked) {
+        QelDoAssertion(kSource, __LINE__);
+        return false;
+    }
+    GxFieldArray candidate = CloneFieldArray(array);
+    candidate->push_back(parked);
+    return IsNetRow(candidate) == IsNetRow(array);
+}
+
+void GxLayout::AddHorzField(const std::shared_ptr<GxField>& field) {
+    if (!horizontal_) {
+        horizontal_ = NewArray();
+    }
+    AddField(field, horizontal_, -1);
+    if (!GetFieldByType(field->GetType(), GetParkingFields())) {
+        QelDoAssertion(kSource, __LINE__);
+        return;
+    }
+    SetParent(field);
+}
+
+void GxLayout::SetParent(const std::shared_ptr<GxField>& field) {
+    if (std::shared_ptr<GxField> parked = GetFieldByType(field->GetType(), GetParkingFields())) {
+        field->SetParent(parked);
+    }
+}
+
+bool GxLayout::CanDeleteField(const std::shared_ptr<GxField>& field, const GxFieldArray& array) {
+    if (array->size() < 2) {
+        return false;
+    }
+    const bool netRow = IsNetRow(array);
+    if (!netRow && field->GetType() == GxField::Instance) {
+        return false;
+    }
+    GxFieldArray candidate = CloneFieldArray(array);
+    RemoveField(field, candidate);
+    return IsNetRow(candidate) == netRow;
+}
+
+void GxLayout::RemoveField(const std::shared_ptr<GxField>& field, const GxFieldArray& array) {
+    auto it = std::find(array->begin(), array->end(), field);
+    if (it != array->end()) {
+        array->erase(it);
+    }
+}
+
+bool GxLayout::DeleteField(const std::shared_ptr<GxField>& field, const GxFieldArray& array) {
+    if (!CanDeleteField(field, array)) {
+        return false;
+    }
+    RemoveField(field, array);
+    Reorder(array);
+    return true;
+}
+
+bool GxLayout::CanMoveField(const GxFieldArray& array, int from, int to) {
+    const int size = static_cast<int>(array->size());
+    if (from < 0 || from >= size || to < 0 || to > size) {
+        return false;
+    }
+    GxFieldArray candidate = CloneFieldArray(array);
+    SwitchField(candidate, static_cast<unsigned>(from), static_cast<unsigned>(to));
+    return IsNetRow(candidate) == IsNetRow(array);
+}
+
+void GxLayout::MoveField(const GxFieldArray& array, unsigned from, unsigned to) {
+    const unsigned limit = static_cast<unsigned>(std::numeric_limits<int>::max());
+    if (from > limit || to > limit ||
+        !CanMoveField(array, static_cast<int>(from), static_cast<int>(to))) {
+        return;
+    }
+    SwitchField(array, from, to);
+    Reorder(array);
+}
+
+void GxLayout::SwitchField(const GxFieldArray& array, unsigned from, unsigned to) {
+    if (from >= array->size() || from == to) {
+        return;
+    }
+    std::shared_ptr<GxField> field = (*array)[from];
+    if (from > to) {
+        array->erase(array->begin() + from);
+        array->insert(array->begin() + to, field);
+    } else {
+        if (to + 1 < array->size()) {
+            array->insert(array->begin() + to + 1, field);
+        } else {
+            array->push_back(field);
+        }
+        array->erase(array->begin() + from);
+    }
+}
+
+void GxLayout::Reorder(const GxFieldArray& array) {
+    if (!array) {
+        return;
+    }
+    int order = 0;
+    for (const auto& field : *array) {
+        field->SetOrder(order++);
+    }
+}
+
+// Defaults and whole-layout operations ----------------------------------------------------
+
+namespace {
+std::shared_ptr<GxLayout> MakeDefaultLayout(const char* name, std::shared_ptr<DiRedoz> model,
+                                            bool drc,
+                                            std::initializer_list<GxField::FieldType> kinds) {
+    auto layout = std::make_shared<GxLayout>(name, model);
+    if (drc) {
+        layout->AddHorzField(MakeField(GxField::DrcType, GxField::Horizontal, layout));
+    }
+    for (GxField::FieldType type : kinds) {
+        layout->AddHorzField(MakeField(type, GxField::Horizontal, layout));
+    }
+    return layout;
+}
+}  // namespace
+
+std::shared_ptr<GxLayout> GxLayout::GetDefaultInstanceLayout(std::shared_ptr<DiRedoz> model,
+                                                             bool drc) {
+    return MakeDefaultLayout("I2I", std::move(model), drc,
+                             {GxField::Instance, GxField::Port, GxField::Slice});
+}
+
+std::shared_ptr<GxLayout> GxLayout::GetDefaultNetLayout(std::shared_ptr<DiRedoz> model, bool drc) {
+    return MakeDefaultLayout("Net", std::move(model), drc, {GxField::Net, GxField::Slice});
+}
+
+const std::shared_ptr<GxTopInstanceFieldMap>& GxLayout::GetTopInstanceFieldMap() {
+    if (!topFields_) {
+        topFields_ = std::make_shared<GxTopInstanceFieldMap>();
+    }
+    return topFields_;
+}
+
+GxFieldArray GxLayout::GetInstanceFields(const std::string& instance) {
+    GxFieldArray& array = (*GetTopInstanceFieldMap())[instance];
+    if (!array) {
+        array = GetDefaultInstanceArray(instance);
+    }
+    return array;
+}
+
+GxFieldArray GxLayout::GetDefaultInstanceArray(const std::string& instance) {
+    GxFieldArray array = NewArray();
+    GetParkingFields();
+    const GxField::FieldType type = instance.empty() ? GxField::Instance : GxField::Port;
+    std::shared_ptr<GxField> field = MakeField(type, GxField::Top, shared_from_this());
+    field->SetInstanceName(instance);
+    SetParent(field);
+    array->push_back(field);
+    Reorder(array);
+    return array;
+}
+
+void GxLayout::Sort(GxField::FieldType type) {
+    const GxFieldArray fields = GetFields();
+    for (const auto& field : *fields) {
+        if (type == GxField::NoType || field->GetType() == type) {
+            field->GetFilter()->Sort(false);
+        }
+    }
+}
+
+void GxLayout::ReorderAll() {
+    Reorder(horizontal_);
+    for (const auto& entry : *GetTopInstanceFieldMap()) {
+        Reorder(entry.second);
+    }
+}
+
+bool GxLayout::ContainsCollapsed(int start, const GxFieldArray& array) {
+    for (std::size_t i = static_cast<std::size_t>(std::max(start, 0)); i < array->size(); ++i) {
+        if ((*array)[i]->GetFilter()->ContainsCollapsed()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void GxLayout::ExpandAll(int start, const GxFieldArray& array) {
+    for (std::size_t i = static_cast<std::size_t>(std::max(start, 0)); i < array->size(); ++i) {
+        (*array)[i]->GetFilter()->ExpandAll();
+    }
+}
+
+void GxLayout::DumpFieldArray(const std::string& prefix, const GxFieldArray& array) {
+    SysFilteredDebugPrintf("DIREDOZ", "---------------> " + prefix + "\n");
+    if (!array) {
+        return;
+    }
+    for (const auto& field : *array) {
+        field->Dump(prefix);
+    }
+}
+
+// Pin flow --------------------------------------------------------------------------------
+
+void GxLayout::TellFields(const GxFieldArray& array, FieldOperation operation,
+                          const std::shared_ptr<GxPinSet>& pins) {
+    if (!array) {
+        return;
+    }
+    for (const auto& field : *array) {
+        ((*field).*operation)(pins);
+    }
+}
+
+void GxLayout::AddPins(const std::shared_ptr<GxPinSet>& pins, GxPinSet& axis,
+                       const GxFieldArray& array) {
+    axis.insert(pins->begin(), pins->end());
+    TellFields(array, &GxField::AddPins, pins);
+}
+
+void GxLayout::RemovePins(const std::shared_ptr<GxPinSet>& pins, GxPinSet& axis,
+                          const GxFieldArray& array) {
+    for (const auto& pin : *pins) {
+        axis.Remove(pin);
+    }
+    TellFields(array, &GxField::RemovePins, pins);
+}
+
+void GxLayout::ShowPins(const std::shared_ptr<GxPinSet>& pins, GxPinSet& axis,
+                        const GxFieldArray& array) {
+    auto shown = std::make_shared<GxPinSet>();
+    for (const auto& pin : *pins) {
+        if (!axis.contains(pin)) {
+            shown->insert(pin);
+        }
+    }
+    if (shown->empty()) {
+        return;
+    }
+    axis.insert(shown->begin(), shown->end());
+    TellFields(array, &GxField::ShowPins, shown);
+}
+
+void GxLayout::HidePins(const std::shared_ptr<GxPinSet>& pins, GxPinSet& axis,
+                        const GxFieldArray& array) {
+    auto hidden = std::make_shared<GxPinSet>();
+    for (const auto& pin : *pins) {
+        if (axis.contains(pin)) {
+            hidden->insert(pin);
+        }
+    }
+    if (hidden->empty()) {
+        return;
+    }
+    for (const auto& pin : *hidden) {
+        axis.Remove(pin);
+    }
+    TellFields(array, &GxField::HidePins, hidden);
+}
+
+namespace {
+/// Hands a batch to one axis: nothing for an empty batch, else the core step with the axis
+/// set and array.
+template <typename Step>
+void OnAxis(const std::shared_ptr<GxPinSet>& pins, Step&& step) {
+    if (pins && !pins->empty()) {
+        step();
+    }
+}
+}  // namespace
+
+void GxLayout::AddLeftPins(const std::shared_ptr<GxPinSet>& pins) {
+    OnAxis(pins, [&] { AddPins(pins, *GetLeftPins(), horizontal_); });
+}
+
+void GxLayout::RemoveLeftPins(const std::shared_ptr<GxPinSet>& pins) {
+    OnAxis(pins, [&] { RemovePins(pins, *GetLeftPins(), horizontal_); });
+}
+
+void GxLayout::ChangeLeftPins(const std::shared_ptr<GxPinSet>& pins) {
+    OnAxis(pins, [&] { TellFields(horizontal_, &GxField::ChangePins, pins); });
+}
+
+void GxLayout::ShowLeftPins(const std::shared_ptr<GxPinSet>& pins) {
+    OnAxis(pins, [&] { ShowPins(pins, *GetLeftPins(), horizontal_); });
+}
+
+void GxLayout::HideLeftPins(const std::shared_ptr<GxPinSet>& pins) {
+    OnAxis(pins, [&] { HidePins(pins, *GetLeftPins(), horizontal_); });
+}
+
+void GxLayout::AddTopPins(const std::shared_ptr<GxPinSet>& pins) {
+    OnAxis(pins, [&] { AddPins(pins, *GetTopPins(), GetInstanceFields("")); });
+}
+
+void GxLayout::RemoveTopPins(const std::shared_ptr<GxPinSet>& pins) {
+    OnAxis(pins, [&] { RemovePins(pins, *GetTopPins(), GetInstanceFields("")); });
+}
+
+void GxLayout::ChangeTopPins(const std::shared_ptr<GxPinSet>& pins) {
+    OnAxis(pins, [&] { TellFields(GetInstanceFields(""), &GxField::ChangePins, pins); });
+}
+
+void GxLayout::ShowTopPins(const std::shared_ptr<GxPinSet>& pins) {
+    OnAxis(pins, [&] { ShowPins(pins, *GetTopPins(), GetInstanceFields("")); });
+}
+
+void GxLayout::HideTopPins(const std::shared_ptr<GxPinSet>& pins) {
+    OnAxis(pins, [&] { HidePins(pins, *GetTopPins(), GetInstanceFields("")); });
+}
 
 void GxLayout::SetModel(std::shared_ptr<DiRedoz> model) {
     model_ = model;
@@ -34,6 +531,57 @@ std::shared_ptr<DiRedoz> GxLayout::GetDiRedoz() const {
 std::shared_ptr<Vxmodel::VxModel> GxLayout::GetVxModel() const {
     std::shared_ptr<DiRedoz> model = GetDiRedoz();
     return model ? model->GetVxModel() : std::shared_ptr<Vxmodel::VxModel>();
+}
+
+const std::shared_ptr<GxPinSet>& GxLayout::GetLeftPins() {
+    if (!leftPins_) {
+        leftPins_ = std::make_shared<GxPinSet>();
+    }
+    return leftPins_;
+}
+
+const std::shared_ptr<GxPinSet>& GxLayout::GetTopPins() {
+    if (!topPins_) {
+        topPins_ = std::make_shared<GxPinSet>();
+    }
+    return topPins_;
+}
+
+std::shared_ptr<GxPinSet> GxLayout::GetEnabledPins() {
+    std::shared_ptr<DiRedoz> model = GetDiRedoz();
+    if (!model) {
+        return std::make_shared<GxPinSet>();
+    }
+    std::shared_ptr<GxPinSet> enabled = model->GetEnabledPins();
+    if (!IsNetRow(horizontal_)) {
+        const std::shared_ptr<GxPinSet> constants = model->GetConstPins();
+        for (const auto& pin : *constants) {
+            enabled->Remove(pin);
+        }
+    }
+    return enabled;
+}
+
+std::shared_ptr<GxPinSet> GxLayout::RemoveConstPins(const std::shared_ptr<GxPinSet>& pins) {
+    if (IsNetRow(horizontal_)) {
+        return pins;
+    }
+    auto result = std::make_shared<GxPinSet>(pins->begin(), pins->end());
+    if (std::shared_ptr<DiRedoz> model = GetDiRedoz()) {
+        const std::shared_ptr<GxPinSet> constants = model->GetConstPins();
+        for (const auto& pin : *constants) {
+            result->Remove(pin);
+        }
+    }
+    return result;
+}
+
+void GxLayout::ResetLeftPins() {
+    ShowLeftPins(GetEnabledPins());
+}
+
+void GxLayout::ResetTopPins() {
+    ShowTopPins(GetEnabledPins());
 }
 
 }  // namespace Diredoz
