@@ -309,4 +309,73 @@ TEST(GxFilterKindSort, InstanceKindKeepsTheTopInstanceFirst) {
     EXPECT_EQ(Names(*filter->GetValueMap()), "top U1 u2 u3");
 }
 
+TEST(GxFilterKindSort, InstanceKindFollowsARenamedTopInstance) {
+    // The buckets are indexed with the top instance first; once it is renamed, the old name
+    // sorts as plain text (here between b1 and x1), so the index must be rebuilt before the
+    // next look-up or the renamed pin would stay behind in its old bucket.
+    InstanceSetup setup;
+    auto& d = setup.design;
+    auto pins = std::make_shared<GxPinSet>();
+    for (const char* inst : {"y1", "a1", "x1", "b1"}) {
+        pins->insert(std::make_shared<GxPin>(d.In(inst, "a")));
+    }
+    auto port = std::make_shared<GxPin>(d.Port("p", Vxmodel::VxDirection::Input));
+    pins->insert(port);
+    setup.field->AddPins(pins);
+    auto filter = setup.Filter();
+    filter->Sort(true);
+    ASSERT_EQ(Names(*filter->GetValueMap()), "top a1 b1 x1 y1");
+
+    d.model->RenameInstance(d.Top(), "zz");
+    port->Reset();
+    auto changed = std::make_shared<GxPinSet>();
+    changed->insert(port);
+    setup.field->ChangePins(changed);
+    auto bag = filter->GetValueMap();
+    EXPECT_EQ(bag->size(), 5u);
+    EXPECT_EQ(bag->GetFV("top"), nullptr);
+    ASSERT_NE(bag->GetFV("zz"), nullptr);
+    EXPECT_EQ(bag->GetFV("zz")->GetRefPins()->size(), 1u);
+    EXPECT_EQ(filter->GetPinMap().find(port)->second, bag->GetFV("zz"));
+    filter->Sort(true);
+    EXPECT_EQ(Names(*filter->GetValueMap()), "zz a1 b1 x1 y1");
+    filter->Sort(false);
+    EXPECT_EQ(Names(*filter->GetValueMap()), "zz y1 x1 b1 a1");
+}
+
+TEST(GxFilterKindSort, RenamedTopInstanceMergesBucketsThatBecomeOneValue) {
+    // "top" (the top instance) and "TOP" are two buckets only while "top" is the top instance;
+    // afterwards they are one value, and the later bucket's pins join the earlier one.
+    InstanceSetup setup;
+    auto& d = setup.design;
+    auto inner = std::make_shared<GxPin>(d.In("TOP", "a"));
+    auto port = std::make_shared<GxPin>(d.Port("p", Vxmodel::VxDirection::Input));
+    auto pins = std::make_shared<GxPinSet>();
+    pins->insert(inner);
+    pins->insert(port);
+    setup.field->AddPins(pins);
+    setup.field->HidePins(
+        std::make_shared<GxPinSet>(pins->find(inner), std::next(pins->find(inner))));
+    auto filter = setup.Filter();
+    filter->Sort(true);
+    ASSERT_EQ(Names(*filter->GetValueMap()), "top TOP");
+
+    d.model->RenameInstance(d.Top(), "zz");
+    port->Reset();
+    auto changed = std::make_shared<GxPinSet>();
+    changed->insert(port);
+    setup.field->ChangePins(changed);
+    auto bag = filter->GetValueMap();
+    ASSERT_EQ(bag->size(), 2u);
+    const auto merged = bag->GetFV("TOP");
+    ASSERT_NE(merged, nullptr);
+    EXPECT_EQ(merged->GetName(), "top");
+    EXPECT_EQ(merged->GetRefPins()->size(), 1u);
+    EXPECT_TRUE(merged->GetRefPins()->contains(inner));
+    EXPECT_TRUE(merged->GetShowPins()->empty()) << "a hidden pin stays hidden";
+    EXPECT_EQ(filter->GetPinMap().find(inner)->second, merged);
+    ASSERT_NE(bag->GetFV("zz"), nullptr);
+    EXPECT_TRUE(bag->GetFV("zz")->GetRefPins()->contains(port));
+}
+
 }  // namespace

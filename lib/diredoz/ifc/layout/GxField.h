@@ -8,6 +8,12 @@
 #include <memory>
 #include <string>
 
+namespace boost {
+namespace serialization {
+class access;
+}
+}  // namespace boost
+
 namespace Diredoz {
 
 class GxFieldVisitor;
@@ -102,6 +108,12 @@ public:
     void Dump(const std::string& prefix);
 
 private:
+    friend class boost::serialization::access;
+    /// Writes or reads the stored members: instance, position, kind and order (texts of
+    /// version 1 hold a name first, which is read and dropped).
+    template <class Archive>
+    void serialize(Archive& archive, unsigned int version);
+
     bool multiple_ = false;           // free flag for the grid's own use; never copied
     int order_ = -1;                  // index in the field's array
     std::string name_;                // display name
@@ -117,8 +129,9 @@ private:
     X(Net)                                                                                         \
     X(Instance)                                                                                    \
     X(Port)                                                                                        \
-    X(Direction) X(Bus) X(Auto) X(Comment) X(Order) X(Slice) X(Export) X(Type) X(Conduit)          \
-        X(DrcIcon) X(DrcType) X(DrcOrder)
+    X(Direction)                                                                                   \
+    X(Bus) X(Auto) X(Comment) X(Order) X(Slice) X(Export) X(Type) X(Conduit) X(DrcIcon) X(DrcType) \
+        X(DrcOrder)
 
 template <GxField::FieldType Kind>
 class GxFieldKind;

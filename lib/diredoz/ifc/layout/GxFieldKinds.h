@@ -60,6 +60,11 @@ public:
     }
 
 private:
+    friend class boost::serialization::access;
+    /// Writes or reads the base part, then the filter.
+    template <class Archive>
+    void serialize(Archive& archive, unsigned int version);
+
     std::shared_ptr<Filter> filter_;  // the field's own filter, made on first use
 };
 

@@ -1,7 +1,8 @@
 // A layout: one arrangement of the connectivity grid. Which fields group the rows (the
 // horizontal array) and which the columns (the top-instance arrays), the parked fields that are
 // the catalogue of kinds, the editing rules that keep an array's net-row status, the default
-// layouts, and the flow of pins into the fields of both axes.
+// layouts, the flow of pins into the fields of both axes, copies, and the layout and hidden-pin
+// texts that save and restore it.
 #pragma once
 
 #include "diredoz/diredoz_export.h"
@@ -17,9 +18,16 @@ namespace Vxmodel {
 class VxModel;
 }
 
+namespace boost {
+namespace serialization {
+class access;
+}
+}  // namespace boost
+
 namespace Diredoz {
 
 class DiRedoz;
+class GxPinNameMap;
 
 /// The fields of one axis or of the parking pool, in grouping order.
 using GxFieldVector = std::vector<std::shared_ptr<GxField>>;
@@ -39,6 +47,13 @@ public:
     GxLayout();
     /// An empty horizontal array, the name, and the grid model held weakly.
     GxLayout(std::string name, std::shared_ptr<DiRedoz> model);
+    /// A structural copy of the other layout (see operator=); no top-instance map, no pins and
+    /// no model.
+    GxLayout(const GxLayout& other);
+    /// Takes the other layout's name and clones of its parked and horizontal fields, each
+    /// horizontal clone with this layout's parked field of its kind as parent. The top-instance
+    /// map, the pin sets and the model stay as they are.
+    GxLayout& operator=(const GxLayout& other);
     virtual ~GxLayout();
 
     // Names and arrays ---------------------------------------------------------------------
@@ -145,6 +160,8 @@ public:
     void SetModel(std::shared_ptr<DiRedoz> model);
     /// The grid model; a model that is gone is reported and gives an empty pointer.
     std::shared_ptr<DiRedoz> GetDiRedoz() const;
+    /// Whether the layout is bound to a grid model that is still alive (nothing is reported).
+    bool HasModel() const { return !model_.expired(); }
     /// The design model behind the grid model, or empty without a grid model.
     std::shared_ptr<Vxmodel::VxModel> GetVxModel() const;
     /// The pins shown on each axis (the sets themselves, made on first use).
@@ -162,7 +179,60 @@ public:
     /// Prints the array's fields and their buckets under the debug category "DIREDOZ".
     static void DumpFieldArray(const std::string& prefix, const GxFieldArray& array);
 
+    // Copies, saving and restoring ---------------------------------------------------------
+
+    /// A new layout made by the copy constructor.
+    std::shared_ptr<GxLayout> Clone() const;
+    /// A copy made through the layout text: what FromXML rebuilds from ToXML, bound to the
+    /// same model and holding no pins.
+    std::shared_ptr<GxLayout> Duplicate();
+    /// Reload check: writes the layout text to path + "_0.xml" and the text of the layout
+    /// rebuilt from it to path + "_1.xml", and reports when the two differ.
+    void Test(const std::string& path);
+    /// Print nothing; kept for callers that trace layouts.
+    void Dump() const;
+    void Dump(const std::string& title) const;
+
+    /// The layout text: name, horizontal array and top-instance map, each field with its
+    /// collapsed values. Empty (and reported) for a layout not owned by a shared pointer.
+    std::string ToXML() const;
+    /// A new layout read from a layout text and bound to the model. It holds no pins, drops the
+    /// stored fields of unsupported kinds, and its top-instance arrays are the defaults for
+    /// their names. A text that is not a layout text throws GxArchiveError; nothing is made.
+    static std::shared_ptr<GxLayout> FromXML(std::shared_ptr<DiRedoz> model,
+                                             const std::string& text);
+    /// The hidden-pin text: by qualified name, the enabled pins missing from the left axis,
+    /// then those missing from the top axis. Empty (and reported) for a layout not owned by a
+    /// shared pointer.
+    std::string GetFilterXML();
+    /// Hides again the enabled pins a hidden-pin text names, on the left axis, then on the top
+    /// axis, then, unless the rows group by net, the constant pins on both axes. The whole text
+    /// is read and resolved before anything is hidden: a text that is not a hidden-pin text
+    /// throws GxArchiveError and changes nothing.
+    void HideUsingFilter(const std::string& text);
+    /// Writes nothing; answers false.
+    bool Save(const std::string& path) const;
+    /// Reads nothing; answers an empty pointer.
+    static std::shared_ptr<GxLayout> Load(const std::string& path);
+
 private:
+    /// Makes the process-wide name map hold exactly the given pins.
+    static void SetPinNameMap(const std::shared_ptr<GxPinSet>& pins);
+    /// Enters the pin under its qualified name, replacing a pin of the same name.
+    static void AddPinToNameMap(const std::shared_ptr<GxPin>& pin,
+                                const std::shared_ptr<GxPinNameMap>& map);
+
+    friend class boost::serialization::access;
+    /// Writes the name, the horizontal array and the top-instance map.
+    template <class Archive>
+    void save(Archive& archive, unsigned int version) const;
+    /// Reads what save writes; converts the rows of version-1 texts and drops the fields of
+    /// unsupported kinds.
+    template <class Archive>
+    void load(Archive& archive, unsigned int version);
+    template <class Archive>
+    void serialize(Archive& archive, unsigned int version);
+
     static void RemoveField(const std::shared_ptr<GxField>& field, const GxFieldArray& array);
     static void AddArrayFields(const GxFieldArray& to, const GxFieldArray& from);
     using FieldOperation = void (GxField::*)(std::shared_ptr<GxPinSet>);

@@ -14,6 +14,12 @@ namespace Vxmodel {
 class VxPinBase;
 }
 
+namespace boost {
+namespace serialization {
+class access;
+}
+}  // namespace boost
+
 namespace Diredoz {
 
 class GxPin;
@@ -137,6 +143,17 @@ public:
     const Set& Items() const { return pins_; }
 
 private:
+    friend class boost::serialization::access;
+    /// Writes the number of pins, then each pin's qualified name in set order.
+    template <class Archive>
+    void save(Archive& archive, unsigned int version) const;
+    /// Reads the names and takes in the pins the process-wide name map knows by them; other
+    /// names are skipped.
+    template <class Archive>
+    void load(Archive& archive, unsigned int version);
+    template <class Archive>
+    void serialize(Archive& archive, unsigned int version);
+
     Set pins_;  // grid pins by owner identity
 };
 

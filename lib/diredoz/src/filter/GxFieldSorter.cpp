@@ -110,15 +110,18 @@ GxInstanceFieldSorter::GxInstanceFieldSorter(std::weak_ptr<GxInstanceFilter> fil
 GxInstanceFieldSorter::~GxInstanceFieldSorter() = default;
 
 bool GxInstanceFieldSorter::operator()(const std::string& a, const std::string& b) const {
+    // The name the filter's buckets are indexed by, not the live one: a renamed top instance
+    // must not reorder an index that still holds the buckets.
     const std::shared_ptr<GxInstanceFilter> filter = GetFilter();
-    const std::shared_ptr<Vxmodel::VxInstance> top = filter ? filter->GetTopInstance() : nullptr;
-    if (top) {
-        const std::string& topName = top->GetName();
-        if (b == topName) {
-            return false;
-        }
-        if (a == topName) {
-            return true;
+    if (filter) {
+        const std::string& topName = filter->GetIndexedTopName();
+        if (!topName.empty()) {
+            if (b == topName) {
+                return false;
+            }
+            if (a == topName) {
+                return true;
+            }
         }
     }
     return CompareNoCase(a, b) < 0;

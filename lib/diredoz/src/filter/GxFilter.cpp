@@ -78,8 +78,43 @@ std::shared_ptr<GxFilterValueBag> GxFilter::GetValueMap() {
 }
 
 void GxFilter::MakeValueMap() {
+    RefreshValueIndex();
     if (!valueMap_) {
         CreateValueMap();
+    }
+}
+
+void GxFilter::RefreshValueIndex() {}
+
+void GxFilter::RebuildValueIndex() {
+    if (!HasBuckets()) {
+        return;
+    }
+    auto rebuilt = std::make_shared<GxFilterValueBag>(GetFieldSorter());
+    GxFilterValueBag::OrderIndex& sequence = rebuilt->get<order>();
+    bool merged = false;
+    for (const std::shared_ptr<GxFilterValue>& bucket : valueMap_->get<order>()) {
+        const auto placed = sequence.push_back(bucket);
+        if (placed.second) {
+            continue;
+        }
+        const std::shared_ptr<GxFilterValue>& survivor = *placed.first;
+        for (const std::shared_ptr<GxPin>& pin : *bucket->GetRefPins()) {
+            survivor->AddPin(pin);
+            if (!bucket->GetShowPins()->contains(pin)) {
+                survivor->HidePin(pin);
+            }
+        }
+        for (auto& entry : pinMap_) {
+            if (entry.second == bucket) {
+                entry.second = survivor;
+            }
+        }
+        merged = true;
+    }
+    valueMap_ = rebuilt;
+    if (merged) {
+        valueMap_->Sync();
     }
 }
 
@@ -346,8 +381,9 @@ std::shared_ptr<GxPinSet> GxFilter::GetAttachedPins(const std::vector<std::strin
 // Ordering --------------------------------------------------------------------------------
 
 void GxFilter::SortNewValue(std::shared_ptr<GxPin> pin) {
-    if (!valueMap_) {
-        MakeValueMap();
+    const bool hadValueMap = valueMap_ != nullptr;
+    MakeValueMap();
+    if (!hadValueMap) {
         return;
     }
     std::string value;

@@ -13,6 +13,12 @@
 #include <string>
 #include <vector>
 
+namespace boost {
+namespace serialization {
+class access;
+}
+}  // namespace boost
+
 namespace Diredoz {
 
 class GxField;
@@ -137,7 +143,18 @@ protected:
     /// Records the pin's bucket; position is the pin's entry, or the map's end.
     void SetPinMap(const std::shared_ptr<GxPin>& pin, const std::shared_ptr<GxFilterValue>& value,
                    PinFilterMap::iterator position);
+    /// Makes the value map on first use; before that, and before every later use, lets the
+    /// kind bring its value index up to date.
     void MakeValueMap();
+    /// Called before the buckets are used; a kind whose comparison rule can change under its
+    /// buckets re-indexes them here. Does nothing by default.
+    virtual void RefreshValueIndex();
+    /// Puts every bucket into a new value index under the rule as it is now, keeping the
+    /// display sequence. A bucket whose value has become one with an earlier bucket's hands
+    /// its pins to that bucket (hidden pins stay hidden) and the buckets are renumbered.
+    void RebuildValueIndex();
+    /// Whether the filter holds at least one bucket.
+    bool HasBuckets() const { return valueMap_ && !valueMap_->empty(); }
     /// A new empty value map compared by this filter's rule.
     void CreateValueMap();
     /// A new value map with the source's buckets, compared by this filter's rule.
@@ -148,6 +165,12 @@ protected:
     std::shared_ptr<GxFieldSorter>& SorterSlot() { return sorter_; }
 
 private:
+    friend class boost::serialization::access;
+    /// Writes or reads the collapsed values (texts of version 0 hold the sort direction
+    /// first).
+    template <class Archive>
+    void serialize(Archive& archive, unsigned int version);
+
     void Init();
     /// The field's value for the pin; false (reported) without a pin or a field.
     bool ReadValue(const std::shared_ptr<GxPin>& pin, std::string& value) const;

@@ -50,6 +50,9 @@ const FilterRow& RowOf(GxField::FieldType kind) {
 }  // namespace
 
 template <GxField::FieldType Kind>
+GxFilterKind<Kind>::GxFilterKind() = default;
+
+template <GxField::FieldType Kind>
 GxFilterKind<Kind>::GxFilterKind(std::shared_ptr<GxField> field) : GxFilter(std::move(field)) {}
 
 template <GxField::FieldType Kind>
@@ -123,6 +126,25 @@ std::shared_ptr<GxFieldSorter> GxInstanceFilter::GetFieldSorter() {
     return sorter;
 }
 
+const std::string& GxInstanceFilter::GetIndexedTopName() {
+    if (!HasBuckets()) {
+        RefreshValueIndex();
+    }
+    return indexedTopName_;
+}
+
+void GxInstanceFilter::RefreshValueIndex() {
+    const std::shared_ptr<Vxmodel::VxInstance> top = GetTopInstance();
+    const std::string live = top ? top->GetName() : std::string();
+    if (live == indexedTopName_) {
+        return;
+    }
+    // The rule compares with the indexed name, so the index stays sound until it is rebuilt
+    // here under the new name.
+    indexedTopName_ = live;
+    RebuildValueIndex();
+}
+
 std::shared_ptr<Vxmodel::VxInstance> GxInstanceFilter::GetTopInstance() {
     std::shared_ptr<Vxmodel::VxInstance> top = topInstance_.lock();
     if (!top) {
@@ -134,7 +156,9 @@ std::shared_ptr<Vxmodel::VxInstance> GxInstanceFilter::GetTopInstance() {
 
 void GxInstanceFilter::SetTopInstance(const std::shared_ptr<GxField>& field) {
     const std::shared_ptr<GxLayout> layout = field ? field->GetLayout() : nullptr;
-    const std::shared_ptr<Vxmodel::VxModel> model = layout ? layout->GetVxModel() : nullptr;
+    // A layout without a model has no top instance; that is no fault of the layout's.
+    const std::shared_ptr<Vxmodel::VxModel> model =
+        layout && layout->HasModel() ? layout->GetVxModel() : nullptr;
     const std::shared_ptr<Vxmodel::IVxInstanceMgr> instances =
         model ? model->GetIInstanceMgr() : nullptr;
     topInstance_ = instances ? instances->GetTopInstance() : nullptr;

@@ -9,7 +9,6 @@
 
 #include <memory>
 #include <string>
-#include <type_traits>
 
 namespace Vxmodel {
 class VxInstance;
@@ -17,18 +16,12 @@ class VxInstance;
 
 namespace Diredoz {
 
-/// Whether the kind is one of the design-rule kinds, which stored layouts never hold.
-constexpr bool IsDrcKind(GxField::FieldType kind) {
-    return kind == GxField::DrcIcon || kind == GxField::DrcType || kind == GxField::DrcOrder;
-}
-
 /// The filter of one field kind.
 template <GxField::FieldType Kind>
 class DIREDOZ_EXPORT GxFilterKind : public GxFilter {
 public:
-    /// An unattached filter, as archive loading makes it; the design-rule kinds have none.
-    template <GxField::FieldType K = Kind, std::enable_if_t<!IsDrcKind(K), int> = 0>
-    GxFilterKind() {}
+    /// An unattached filter, as archive loading makes it.
+    GxFilterKind();
     explicit GxFilterKind(std::shared_ptr<GxField> field);
     /// The same field, ascending, nothing else.
     GxFilterKind(const GxFilterKind& other);
@@ -39,6 +32,12 @@ public:
     void Sort(bool ascending) override;
     const std::string& GetEmptyValue() const override;
     std::shared_ptr<GxFieldSorter> GetFieldSorter() override;
+
+private:
+    friend class boost::serialization::access;
+    /// Writes or reads the filter part.
+    template <class Archive>
+    void serialize(Archive& archive, unsigned int version);
 };
 
 using GxNetFilter = GxFilterKind<GxField::Net>;
@@ -73,11 +72,26 @@ public:
     /// The design's top instance, looked up through the field's layout when the one kept is
     /// gone; empty when there is none to be found.
     std::shared_ptr<Vxmodel::VxInstance> GetTopInstance();
+    /// The top-instance name the buckets are indexed by ("" for none): the rule's first value.
+    /// Without buckets it follows the design's top instance at once.
+    const std::string& GetIndexedTopName();
+
+protected:
+    /// Re-indexes the buckets when the design's top instance was renamed, or was found or lost,
+    /// since they were indexed.
+    void RefreshValueIndex() override;
 
 private:
+    friend class boost::serialization::access;
+    /// Writes or reads the filter part (texts of version 0 hold an instance name after it,
+    /// which is read and dropped).
+    template <class Archive>
+    void serialize(Archive& archive, unsigned int version);
+
     void SetTopInstance(const std::shared_ptr<GxField>& field);
 
     std::weak_ptr<Vxmodel::VxInstance> topInstance_;  // the design's top instance, once found
+    std::string indexedTopName_;  // top-instance name the value index was built with
 };
 
 // Made once, in the library.

@@ -1,15 +1,19 @@
-// The layout: field arrays and their editing rules, default layouts, and the pin flow.
+// The layout: field arrays and their editing rules, default layouts, the pin flow, copies and
+// the reload check.
 #include "layout/GxLayout.h"
 
 #include "filter/GxFilter.h"
 #include "layout/GxFieldKinds.h"
+#include "layout/GxLayoutFilter.h"
 #include "model/DiRedoz.h"
+#include "model/GxPin.h"
 
 #include "QelAssert.h"
 #include "SysPrint.h"
 #include "VxModel.h"
 
 #include <algorithm>
+#include <fstream>
 #include <iterator>
 #include <limits>
 
@@ -72,6 +76,46 @@ GxLayout::GxLayout() = default;
 
 GxLayout::GxLayout(std::string name, std::shared_ptr<DiRedoz> model)
     : horizontal_(NewArray()), name_(std::move(name)), model_(model) {}
+
+GxLayout::GxLayout(const GxLayout& other)
+    : std::enable_shared_from_this<GxLayout>(), horizontal_(NewArray()) {
+    *this = other;
+}
+
+GxLayout& GxLayout::operator=(const GxLayout& other) {
+    if (this == &other) {
+        return *this;  // emptying the arrays first would lose every field
+    }
+    name_ = other.name_;
+    // A parking array made now would be emptied at once, so an empty one stands for it (and
+    // needs no shared owner, which a layout under construction does not have yet).
+    if (parking_) {
+        parking_->clear();
+    } else {
+        parking_ = NewArray();
+    }
+    if (horizontal_) {
+        horizontal_->clear();
+    } else {
+        horizontal_ = NewArray();
+    }
+    if (!other.parking_) {
+        // The copy needs the source's catalogue of kinds; without one it gets none.
+        QelDoAssertion(kSource, __LINE__);
+    } else {
+        for (const auto& field : *other.parking_) {
+            parking_->push_back(field->Clone());
+        }
+    }
+    if (other.horizontal_) {
+        for (const auto& field : *other.horizontal_) {
+            std::shared_ptr<GxField> copy = field->Clone();
+            SetParent(copy);
+            horizontal_->push_back(copy);
+        }
+    }
+    return *this;
+}
 
 GxLayout::~GxLayout() = default;
 
@@ -405,6 +449,79 @@ void GxLayout::DumpFieldArray(const std::string& prefix, const GxFieldArray& arr
     for (const auto& field : *array) {
         field->Dump(prefix);
     }
+}
+
+// Copies and diagnostics ------------------------------------------------------------------
+
+std::shared_ptr<GxLayout> GxLayout::Clone() const {
+    return std::make_shared<GxLayout>(*this);
+}
+
+std::shared_ptr<GxLayout> GxLayout::Duplicate() {
+    SetPinNameMap(GetEnabledPins());
+    const std::shared_ptr<DiRedoz> model = GetDiRedoz();
+    std::shared_ptr<GxLayout> copy = FromXML(model, ToXML());
+    copy->SetModel(model);
+    return copy;
+}
+
+namespace {
+/// Writes the text to a new file at path, replacing one that exists; false when it fails.
+bool WriteTextFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    return static_cast<bool>(out);
+}
+}  // namespace
+
+void GxLayout::Test(const std::string& path) {
+    SetPinNameMap(GetEnabledPins());
+    const std::string first = ToXML();
+    if (!WriteTextFile(path + "_0.xml", first)) {
+        QelDoAssertion(kSource, __LINE__);
+    }
+    const std::shared_ptr<GxLayout> copy = FromXML(GetDiRedoz(), first);
+    const std::string second = copy->ToXML();
+    if (!WriteTextFile(path + "_1.xml", second)) {
+        QelDoAssertion(kSource, __LINE__);
+    }
+    if (first != second) {
+        QelDoAssertion(kSource, 1110);
+    }
+}
+
+void GxLayout::Dump() const {}
+
+void GxLayout::Dump(const std::string& /*title*/) const {}
+
+bool GxLayout::Save(const std::string& /*path*/) const {
+    return false;
+}
+
+std::shared_ptr<GxLayout> GxLayout::Load(const std::string& /*path*/) {
+    return nullptr;
+}
+
+void GxLayout::SetPinNameMap(const std::shared_ptr<GxPinSet>& pins) {
+    const std::shared_ptr<GxPinNameMap> map = GxPinNameMap::GetMap();
+    map->clear();
+    if (!pins) {
+        QelDoAssertion(kSource, __LINE__);
+        return;
+    }
+    for (const auto& pin : *pins) {
+        AddPinToNameMap(pin, map);
+    }
+}
+
+void GxLayout::AddPinToNameMap(const std::shared_ptr<GxPin>& pin,
+                               const std::shared_ptr<GxPinNameMap>& map) {
+    if (!pin || !map) {
+        QelDoAssertion(kSource, __LINE__);
+        return;
+    }
+    (*map)[pin->GetQualifiedName(false)] = pin;
 }
 
 // Pin flow --------------------------------------------------------------------------------

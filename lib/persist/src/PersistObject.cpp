@@ -1,0 +1,199 @@
+// Persistence documents on pugixml: objects written as nested elements, files read back into
+// atoms with bounds on size and depth so that a hostile file is refused, never followed.
+#include "PersistObject.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace {
+
+std::string Quoted(const std::string& path) {
+    return "'" + path + "'";
+}
+
+/// Writes the object's attributes and children into the element.
+void WriteObject(const PersistObject& object, pugi::xml_node element) {
+    for (const auto& attribute : object.getAttributes()) {
+        element.append_attribute(attribute.first.c_str()).set_value(attribute.second.c_str());
+    }
+    for (const auto& child : object.getObjects()) {
+        WriteObject(*child, element.append_child(child->getTag().c_str()));
+    }
+}
+
+/// The atom of an element and of everything inside it; depth is the element's own level.
+std::shared_ptr<PersistXMLAtom> ReadAtom(const pugi::xml_node& element, int depth,
+                                         const std::string& path) {
+    if (depth > PersistCollection::kMaxDepth) {
+        throw PersistError("the document file " + Quoted(path) + " nests elements deeper than " +
+                           std::to_string(PersistCollection::kMaxDepth) + " levels");
+    }
+    std::vector<PersistXMLAtom::Attribute> attributes;
+    for (const pugi::xml_attribute& attribute : element.attributes()) {
+        attributes.emplace_back(attribute.name(), attribute.value());
+    }
+    PersistXMLAtom::AtomList children;
+    for (const pugi::xml_node& child : element.children()) {
+        if (child.type() == pugi::node_element) {
+            children.push_back(ReadAtom(child, depth + 1, path));
+        }
+    }
+    return std::make_shared<PersistXMLAtom>(element.name(), std::move(attributes),
+                                            std::move(children));
+}
+
+/// The whole file, refused when it cannot be read or exceeds the size limit.
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        throw PersistError("cannot open the document file " + Quoted(path) + ": " +
+                           std::strerror(errno));
+    }
+    std::string text;
+    char buffer[1 << 16];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        text.append(buffer, static_cast<std::size_t>(in.gcount()));
+        if (text.size() > PersistCollection::kMaxFileSize) {
+            throw PersistError("the document file " + Quoted(path) + " is larger than " +
+                               std::to_string(PersistCollection::kMaxFileSize) + " bytes");
+        }
+    }
+    if (in.bad()) {
+        throw PersistError("cannot read the document file " + Quoted(path));
+    }
+    return text;
+}
+
+}  // namespace
+
+PersistError::PersistError(const std::string& message) : std::runtime_error(message) {}
+
+PersistError::~PersistError() = default;
+
+// Atoms -----------------------------------------------------------------------------------
+
+PersistXMLAtom::PersistXMLAtom(std::string tag, std::vector<Attribute> attributes,
+                               AtomList children)
+    : tag_(std::move(tag)), attributes_(std::move(attributes)), children_(std::move(children)) {}
+
+PersistXMLAtom::~PersistXMLAtom() = default;
+
+bool PersistXMLAtom::findAttribute(const std::string& name, std::string& value) const {
+    for (const auto& attribute : attributes_) {
+        if (attribute.first == name) {
+            value = attribute.second;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Objects ---------------------------------------------------------------------------------
+
+PersistObject::PersistObject(std::string tag, std::string label)
+    : tag_(std::move(tag)), label_(std::move(label)) {}
+
+PersistObject::~PersistObject() = default;
+
+void PersistObject::setAttribute(const std::string& name, int value) {
+    setAttribute(name, std::to_string(value));
+}
+
+void PersistObject::setAttribute(const std::string& name, const std::string& value) {
+    for (auto& attribute : attributes_) {
+        if (attribute.first == name) {
+            attribute.second = value;
+            return;
+        }
+    }
+    attributes_.emplace_back(name, value);
+}
+
+void PersistObject::addObject(std::shared_ptr<PersistObject> child) {
+    if (child) {
+        children_.push_back(std::move(child));
+    }
+}
+
+bool PersistObject::removeChild(const std::shared_ptr<PersistObject>& child) {
+    const auto found = std::find(children_.begin(), children_.end(), child);
+    if (found == children_.end()) {
+        return false;
+    }
+    children_.erase(found);
+    return true;
+}
+
+void PersistObject::persist(const std::string& rootTag, const std::string& path) const {
+    pugi::xml_document document;
+    WriteObject(*this, document.append_child(rootTag.c_str()));
+    std::ostringstream text;
+    document.save(text, "  ");
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        throw PersistError("cannot open the document file " + Quoted(path) +
+                           " for writing: " + std::strerror(errno));
+    }
+    out << text.str();
+    out.close();
+    if (!out) {
+        throw PersistError("cannot write the document file " + Quoted(path));
+    }
+}
+
+// Collections -----------------------------------------------------------------------------
+
+PersistCollection::PersistCollection(std::string tag, std::string label)
+    : PersistObject(std::move(tag), std::move(label)) {}
+
+PersistCollection::~PersistCollection() = default;
+
+std::shared_ptr<PersistXMLAtom>
+PersistCollection::removeObject(const std::shared_ptr<PersistObject>& object) {
+    if (!object || !removeChild(object)) {
+        return nullptr;
+    }
+    return object->getAtom();
+}
+
+void PersistCollection::readObjects(const std::string& path) {
+    const std::string text = ReadFile(path);
+    pugi::xml_document document;
+    const pugi::xml_parse_result parsed =
+        document.load_buffer(text.data(), text.size(), pugi::parse_default);
+    if (!parsed) {
+        throw PersistError("the document file " + Quoted(path) + " is not well-formed XML: " +
+                           parsed.description() + " at byte " + std::to_string(parsed.offset));
+    }
+    const pugi::xml_node root = document.document_element();
+    if (!root) {
+        throw PersistError("the document file " + Quoted(path) + " has no root element");
+    }
+    const std::shared_ptr<PersistXMLAtom> rootAtom = ReadAtom(root, 1, path);
+    readAtoms_ = rootAtom->getChildAtoms();
+    readRootTag_ = rootAtom->getTag();
+}
+
+bool PersistCollection::getObject(PersistObject& object) const {
+    for (const auto& atom : readAtoms_) {
+        if (atom->getTag() == object.getTag()) {
+            object.setAtom(atom);
+            return true;
+        }
+    }
+    return false;
+}
+
+void PersistCollection::removeObjectType(const PersistObject& object) {
+    readAtoms_.erase(std::remove_if(readAtoms_.begin(), readAtoms_.end(),
+                                    [&](const std::shared_ptr<PersistXMLAtom>& atom) {
+                                        return atom->getTag() == object.getTag();
+                                    }),
+                     readAtoms_.end());
+}
