@@ -1,6 +1,7 @@
 // Design input and output: reading files, parsing JSON without recursion and with exact
 // integers, key paths for messages, and checked access to values.
 #include "JsonSupport.h"
+#include "JsonText.h"
 
 #include <rapidjson/error/en.h>
 #include <rapidjson/memorystream.h>
@@ -341,4 +342,11 @@ void AppendString(std::string& out, const char* text, std::size_t length) {
 }
 
 }  // namespace Json
+
+std::string JsonQuote(const std::string& text) {
+    std::string out;
+    Json::AppendString(out, text);
+    return out;
+}
+
 }  // namespace Designio

@@ -1,0 +1,199 @@
+// Reads the grid of a layout: rows in grid order under group headers, columns, linked cells.
+#include "GridView.h"
+
+#include "filter/GxFieldSorter.h"
+#include "filter/GxFilter.h"
+#include "filter/GxFilterValue.h"
+#include "filter/GxFilterValueBag.h"
+#include "model/GxPin.h"
+
+#include "VxNet.h"
+
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+
+namespace DiredozGrid {
+
+using Diredoz::GxField;
+using Diredoz::GxFilter;
+using Diredoz::GxPin;
+
+namespace {
+
+const char* StateName(GxFilter::FilterState state) {
+    switch (state) {
+    case GxFilter::StateAllShown:
+        return "all-shown";
+    case GxFilter::StatePartlyShown:
+        return "partly-shown";
+    default:
+        return "some-hidden";
+    }
+}
+
+FieldView ReadField(const std::shared_ptr<GxField>& field) {
+    FieldView view;
+    std::shared_ptr<GxFilter> filter = field->GetFilter();
+    view.name = field->GetName();
+    view.type = static_cast<int>(field->GetType());
+    view.order = field->GetOrder();
+    view.ascending = filter->IsSortAscending();
+    view.state = StateName(filter->GetFilterState());
+    view.collapsedKeys.assign(filter->GetCollapsed().begin(), filter->GetCollapsed().end());
+    std::shared_ptr<Diredoz::GxFilterValueBag> bag = filter->GetValueMap();
+    for (auto it = bag->begin_by_order(); it != bag->end_by_order(); ++it) {
+        const auto& bucket = *it;
+        BucketView b;
+        b.value = bucket->GetName();
+        b.order = bucket->GetOrder();
+        b.pins = bucket->GetRefPins()->size();
+        b.shown = bucket->GetShowPins()->size();
+        b.enabled = bucket->IsEnabled();
+        b.partlyEnabled = bucket->IsPartialEnabled();
+        view.buckets.push_back(std::move(b));
+    }
+    return view;
+}
+
+/// One left pin with what its row needs: its key across the fields and its values.
+struct Entry {
+    Diredoz::GxPinSortValue key;
+    std::string name;                   // qualified name, the tie-break
+    std::vector<std::string> values;    // bucket value per field
+    std::vector<std::string> displays;  // shown value per field
+    std::vector<int> buckets;           // bucket order per field
+    std::vector<bool> collapsed;        // the bucket is collapsed at this place, per field
+};
+
+}  // namespace
+
+GridView BuildGridView(Diredoz::GxLayout& layout, const std::set<std::string>& collapse) {
+    GridView grid;
+    grid.layoutName = layout.GetName();
+    grid.netView = layout.IsNetView();
+
+    const Diredoz::GxFieldArray& fields = layout.GetHorizontalFields();
+    const std::size_t levels = fields ? fields->size() : 0;
+
+    // Each shown left pin gets its key, field by field; a collapsed bucket on the way marks
+    // the level under which the pin is folded.
+    std::vector<Entry> entries;
+    for (const auto& pin : *layout.GetLeftPins()) {
+        Entry entry{Diredoz::GxPinSortValue(pin), pin->GetQualifiedName(false), {}, {}, {}, {}};
+        std::string path;
+        for (std::size_t level = 0; level < levels; ++level) {
+            const auto& field = (*fields)[level];
+            std::shared_ptr<GxFilter> filter = field->GetFilter();
+            const std::string value = field->GetPinValue(pin);
+            const std::string key = path + ":" + value;
+            if (collapse.count(value) != 0) {
+                filter->SetCollapsed(key, true);
+            }
+            entry.collapsed.push_back(!filter->SetPinOrder(entry.key, value, key));
+            const int slot = field->GetOrder();
+            entry.buckets.push_back(slot >= 0 && slot < Diredoz::GxPinSortValue::kSlots
+                                        ? entry.key.orders[static_cast<std::size_t>(slot)]
+                                        : -1);
+            entry.values.push_back(value);
+            entry.displays.push_back(field->GetDisplayValue(pin));
+            path += (level == 0 ? "" : "/") + value;
+        }
+        entries.push_back(std::move(entry));
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        if (a.key < b.key) {
+            return true;
+        }
+        if (b.key < a.key) {
+            return false;
+        }
+        return a.name < b.name;
+    });
+
+    for (const auto& field : *fields) {
+        grid.rowFields.push_back(ReadField(field));
+    }
+
+    // Columns: the buckets of the top axis's first field, and which of their shown pins sit
+    // on which net.
+    Diredoz::GxFieldArray top = layout.GetInstanceFields("");
+    std::unordered_map<const Vxmodel::VxNetBase*, std::vector<std::pair<std::size_t, GxPin*>>>
+        byNet;
+    if (top && !top->empty()) {
+        grid.columnField = ReadField(top->front());
+        std::shared_ptr<Diredoz::GxFilterValueBag> bag = top->front()->GetFilter()->GetValueMap();
+        for (auto it = bag->begin_by_order(); it != bag->end_by_order(); ++it) {
+            const auto& bucket = *it;
+            const std::size_t column = grid.columns.size();
+            grid.columns.push_back(
+                {bucket->GetName(), bucket->GetOrder(), bucket->GetShowPins()->size()});
+            for (const auto& pin : *bucket->GetShowPins()) {
+                if (std::shared_ptr<Vxmodel::VxNetBase> net = pin->GetNet()) {
+                    byNet[net.get()].emplace_back(column, pin.get());
+                }
+            }
+        }
+    }
+
+    // Rows: a group header wherever a field's bucket changes, and the pins under them. Rows
+    // under a collapsed group are marked folded; its header stands for them.
+    std::vector<std::size_t> open;  // row index of the open group on each level
+    const Entry* previous = nullptr;
+    for (const Entry& entry : entries) {
+        std::size_t first = 0;
+        if (previous) {
+            while (first < levels && previous->buckets[first] == entry.buckets[first]) {
+                ++first;
+            }
+        }
+        open.resize(std::min(first, open.size()));
+        for (std::size_t level = open.size(); level < levels; ++level) {
+            RowView group;
+            group.kind = RowView::Group;
+            group.level = level;
+            group.value = entry.values[level];
+            group.display = entry.displays[level];
+            group.collapsed = entry.collapsed[level];
+            group.folded = !open.empty() &&
+                           (grid.rows[open.back()].folded || grid.rows[open.back()].collapsed);
+            open.push_back(grid.rows.size());
+            grid.rows.push_back(std::move(group));
+        }
+        for (std::size_t row : open) {
+            ++grid.rows[row].pins;
+        }
+        previous = &entry;
+        RowView row;
+        row.kind = RowView::Pin;
+        row.level = levels;
+        row.value = entry.name;
+        row.pin = entry.key.pin;
+        row.folded =
+            !open.empty() && (grid.rows[open.back()].folded || grid.rows[open.back()].collapsed);
+        std::map<std::size_t, std::vector<std::string>> linked;
+        if (std::shared_ptr<Vxmodel::VxNetBase> net = row.pin->GetNet()) {
+            auto found = byNet.find(net.get());
+            if (found != byNet.end()) {
+                for (const auto& [column, pin] : found->second) {
+                    if (pin != row.pin.get()) {
+                        linked[column].push_back(pin->GetName());
+                    }
+                }
+            }
+        }
+        for (auto& [column, names] : linked) {
+            std::sort(names.begin(), names.end());
+            row.cells.push_back({column, std::move(names)});
+        }
+        if (row.folded) {
+            ++grid.hiddenPins;
+        } else {
+            ++grid.pinRows;
+        }
+        grid.rows.push_back(std::move(row));
+    }
+    return grid;
+}
+
+}  // namespace DiredozGrid
