@@ -138,6 +138,15 @@ TEST_F(GridModel, EachDesignBatchBecomesOneBatchOfGridEvents) {
              t.model->RemovePin(t.Pin("U1", "clk"));
          },
          {"begin", "add U2:psel", "remove U1:clk", "change top:clk", "end"}},
+        {"hide, rename the instance and expose again in one batch",
+         [](TestDesign& t) {
+             t.model->ExposePin(t.Pin("U2", "psel"), true);
+             VxUpdateBatch batch(*t.model);
+             t.model->ExposePin(t.Pin("U2", "psel"), false);
+             t.model->RenameInstance(t.Inst("U2"), "V2");
+             t.model->ExposePin(t.Pin("V2", "psel"), true);
+         },
+         {"begin", "add U2:psel", "end", "begin", "change V2:apb V2:d V2:psel", "end"}},
         {"rename a net",
          [](TestDesign& t) { t.model->RenameNet(t.Net("n1"), "n1x"); },
          {"begin", "change U1:q U2:d", "end"}},

@@ -227,7 +227,10 @@ void DiRedozImpl::OnExposePin(std::shared_ptr<Vxmodel::VxExposePinEvent> event) 
         return;
     }
     if (known_->contains(pin)) {
+        // A known pin may have been hidden while its instance was renamed (instance-wide
+        // changes skip hidden members), so it is refreshed as well as announced again.
         added_->insert(pin);
+        changed_->insert(pin);
     } else {
         exposed_->insert(pin);
     }
