@@ -9,6 +9,7 @@
 #include "model/DiRedoz.h"
 
 #include "support/DesignBuilder.h"
+#include "support/FieldArrays.h"
 #include "support/GridRecorder.h"
 
 #include <gtest/gtest.h>
@@ -28,26 +29,12 @@ namespace {
 
 using namespace Diredoz;
 using namespace Vxmodel;
+using DiredozTest::Kinds;
+using DiredozTest::KindsOf;
 using DiredozTest::Names;
+using DiredozTest::OrdersOf;
 using DiredozTest::TestDesign;
-using Kinds = std::vector<GxField::FieldType>;
 using Reports = std::vector<QelAssertionCapture::Report>;
-
-Kinds KindsOf(const GxFieldArray& array) {
-    Kinds kinds;
-    for (const auto& field : *array) {
-        kinds.push_back(field->GetType());
-    }
-    return kinds;
-}
-
-std::vector<int> OrdersOf(const GxFieldArray& array) {
-    std::vector<int> orders;
-    for (const auto& field : *array) {
-        orders.push_back(field->GetOrder());
-    }
-    return orders;
-}
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

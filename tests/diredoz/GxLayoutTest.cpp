@@ -6,6 +6,7 @@
 #include "model/DiRedoz.h"
 
 #include "support/DesignBuilder.h"
+#include "support/FieldArrays.h"
 #include "support/GridRecorder.h"
 
 #include <gtest/gtest.h>
@@ -19,9 +20,11 @@ namespace {
 
 using namespace Diredoz;
 using namespace Vxmodel;
+using DiredozTest::Kinds;
+using DiredozTest::KindsOf;
 using DiredozTest::Names;
+using DiredozTest::OrdersOf;
 using DiredozTest::TestDesign;
-using Kinds = std::vector<GxField::FieldType>;
 using Reports = std::vector<QelAssertionCapture::Report>;
 
 constexpr GxField::FieldType kNet = GxField::Net;
@@ -31,22 +34,6 @@ constexpr GxField::FieldType kSlice = GxField::Slice;
 constexpr GxField::FieldType kDrcType = GxField::DrcType;
 constexpr GxField::FieldType kDrcIcon = GxField::DrcIcon;
 constexpr GxField::FieldType kBus = GxField::Bus;
-
-Kinds KindsOf(const GxFieldArray& array) {
-    Kinds kinds;
-    for (const auto& field : *array) {
-        kinds.push_back(field->GetType());
-    }
-    return kinds;
-}
-
-std::vector<int> OrdersOf(const GxFieldArray& array) {
-    std::vector<int> orders;
-    for (const auto& field : *array) {
-        orders.push_back(field->GetOrder());
-    }
-    return orders;
-}
 
 std::vector<int> Count(std::size_t n) {
     std::vector<int> orders;
