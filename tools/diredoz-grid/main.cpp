@@ -140,17 +140,17 @@ std::vector<std::shared_ptr<GxField>> FindFields(GxLayout& layout, const std::st
     return found;
 }
 
-void ApplySort(GxLayout& layout, const std::string& spec) {
-    std::string name = spec;
+void ApplySort(GxLayout& layout, const std::string& sortText) {
+    std::string name = sortText;
     bool ascending = true;
-    const auto colon = spec.rfind(':');
+    const auto colon = sortText.rfind(':');
     if (colon != std::string::npos) {
-        const std::string direction = Lower(spec.substr(colon + 1));
+        const std::string direction = Lower(sortText.substr(colon + 1));
         if (direction != "desc" && direction != "asc") {
-            throw UsageError("--sort " + spec + ": the direction must be asc or desc");
+            throw UsageError("--sort " + sortText + ": the direction must be asc or desc");
         }
         ascending = direction == "asc";
-        name = spec.substr(0, colon);
+        name = sortText.substr(0, colon);
     }
     for (const auto& field : FindFields(layout, name)) {
         field->GetFilter()->Sort(ascending);
@@ -230,8 +230,8 @@ int Run(const Options& options) {
     for (const auto& pattern : options.hideNets) {
         HideNets(*layout, pattern);
     }
-    for (const auto& spec : options.sorts) {
-        ApplySort(*layout, spec);
+    for (const auto& sortText : options.sorts) {
+        ApplySort(*layout, sortText);
     }
 
     const std::set<std::string> collapse(options.collapse.begin(), options.collapse.end());
