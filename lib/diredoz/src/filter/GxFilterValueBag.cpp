@@ -10,6 +10,16 @@
 namespace Diredoz {
 
 namespace {
+/// Applies a change that leaves the bucket's name alone straight to the bucket: the indices
+/// need no re-check, which keeps adding a pin and renumbering free of comparisons.
+template <typename Iterator, typename Change>
+void ApplyInPlace(Iterator position, const Change& change) {
+    std::shared_ptr<GxFilterValue> value = *position;
+    change(value);
+}
+}  // namespace
+
+namespace {
 
 const char* const kSource = "lib/diredoz/src/filter/GxFilterValueBag";
 
@@ -52,7 +62,7 @@ std::shared_ptr<GxFilterValue> GxFilterValueBag::InsertFV(const std::shared_ptr<
     NameIndex& byName = get<name>();
     const name_iterator found = byName.find(value);
     if (found != byName.end()) {
-        byName.modify(found, FVAddPin(pin));
+        ApplyInPlace(found, FVAddPin(pin));
         return *found;
     }
     return AddNewFV(pin, value, byName.upper_bound(value));
@@ -64,7 +74,7 @@ std::shared_ptr<GxFilterValue> GxFilterValueBag::InsertFV(const std::shared_ptr<
     NameIndex& byName = get<name>();
     const name_iterator found = byName.find(value);
     if (found != byName.end()) {
-        byName.modify(found, FVAddPin(pin));
+        ApplyInPlace(found, FVAddPin(pin));
         return *found;
     }
     return AddNewFV(pin, value, position);
@@ -89,7 +99,7 @@ bool GxFilterValueBag::RemoveFV(const std::shared_ptr<GxPin>& pin, const std::st
         QelDoAssertion(kSource, 183);
         return false;
     }
-    byName.modify(found, FVRemovePin(pin));
+    ApplyInPlace(found, FVRemovePin(pin));
     if (!(*found)->GetRefPins()->empty()) {
         return false;
     }
@@ -130,7 +140,7 @@ void GxFilterValueBag::ChangeOrder(order_iterator position, int number) {
         QelDoAssertion(kSource, __LINE__);
         return;
     }
-    sequence.modify(position, FVChangeOrder(number));
+    ApplyInPlace(position, FVChangeOrder(number));
 }
 
 void GxFilterValueBag::ShowPin(name_iterator position, const std::shared_ptr<GxPin>& pin) {
@@ -138,7 +148,7 @@ void GxFilterValueBag::ShowPin(name_iterator position, const std::shared_ptr<GxP
         QelDoAssertion(kSource, __LINE__);
         return;
     }
-    get<name>().modify(position, FVShowPin(pin));
+    ApplyInPlace(position, FVShowPin(pin));
 }
 
 void GxFilterValueBag::HidePin(name_iterator position, const std::shared_ptr<GxPin>& pin) {
@@ -146,7 +156,7 @@ void GxFilterValueBag::HidePin(name_iterator position, const std::shared_ptr<GxP
         QelDoAssertion(kSource, __LINE__);
         return;
     }
-    get<name>().modify(position, FVHidePin(pin));
+    ApplyInPlace(position, FVHidePin(pin));
 }
 
 bool GxFilterValueBag::IsSameValue(const std::string& a, const std::string& b) const {
@@ -158,7 +168,7 @@ void GxFilterValueBag::Sync() {
     OrderIndex& sequence = get<order>();
     int number = 0;
     for (order_iterator it = sequence.begin(); it != sequence.end(); ++it) {
-        sequence.modify(it, FVChangeOrder(number++));
+        ApplyInPlace(it, FVChangeOrder(number++));
     }
 }
 
