@@ -13,7 +13,9 @@ namespace DiredozGrid {
 
 namespace {
 
-std::string JsonString(const std::string& text) { return Designio::JsonQuote(text); }
+std::string JsonString(const std::string& text) {
+    return Designio::JsonQuote(text);
+}
 
 std::string HtmlText(const std::string& text) {
     std::string out;

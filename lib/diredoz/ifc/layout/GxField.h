@@ -125,13 +125,11 @@ private:
 };
 
 /// Expands X(Kind) once for each of the fifteen field kinds, in FieldType order.
-#define DIREDOZ_FOR_EACH_FIELD_KIND(X)                                                             \
-    X(Net)                                                                                         \
-    X(Instance)                                                                                    \
-    X(Port)                                                                                        \
-    X(Direction)                                                                                   \
-    X(Bus) X(Auto) X(Comment) X(Order) X(Slice) X(Export) X(Type) X(Conduit) X(DrcIcon) X(DrcType) \
-        X(DrcOrder)
+// clang-format off
+#define DIREDOZ_FOR_EACH_FIELD_KIND(X)                                                          \
+    X(Net) X(Instance) X(Port) X(Direction) X(Bus) X(Auto) X(Comment) X(Order) X(Slice)         \
+    X(Export) X(Type) X(Conduit) X(DrcIcon) X(DrcType) X(DrcOrder)
+// clang-format on
 
 template <GxField::FieldType Kind>
 class GxFieldKind;
