@@ -23,6 +23,13 @@ struct Fresh {
 };
 
 /// A pin as the dump names it: instance/name, and a slice's range after it.
+/// The own pin of that name on the named instance, or empty.
+inline std::shared_ptr<VxPinBase> PinOf(const VxModel& model, const std::string& instance,
+                                        const std::string& pin) {
+    auto found = model.FindInstance(instance);
+    return found ? found->FindPinByName(pin).lock() : nullptr;
+}
+
 inline std::string PinLabel(const std::shared_ptr<VxPinBase>& pin) {
     std::string label = pin->GetName(false);
     if (PinTypeVisitor(pin).GetKind() == PinTypeVisitor::Slice) {

@@ -23,6 +23,7 @@ using Designio::DesignError;
 using DesignioTest::Dump;
 using DesignioTest::Fresh;
 using DesignioTest::IsEmpty;
+using DesignioTest::PinOf;
 
 /// A design file with the given ports, instances and nets (JSON array contents).
 std::string DesignText(const std::string& ports, const std::string& instances,
@@ -34,12 +35,6 @@ std::string DesignText(const std::string& ports, const std::string& instances,
 /// One instance "u" with the given pins.
 std::string InstanceU(const std::string& pins) {
     return "{\"name\": \"u\", \"pins\": [" + pins + "]}";
-}
-
-std::shared_ptr<VxPinBase> PinOf(const VxModel& model, const std::string& instance,
-                                 const std::string& pin) {
-    auto found = model.FindInstance(instance);
-    return found ? found->FindPinByName(pin).lock() : nullptr;
 }
 
 std::string NetOf(const std::shared_ptr<VxPinBase>& pin) {

@@ -23,18 +23,13 @@ using namespace Vxmodel;
 using Designio::DesignError;
 using DesignioTest::Fresh;
 using DesignioTest::IsEmpty;
+using DesignioTest::PinOf;
 
 Designio::NetlistOptions Quiet(bool primitives = true) {
     Designio::NetlistOptions options;
     options.progress = nullptr;
     options.includePrimitives = primitives;
     return options;
-}
-
-std::shared_ptr<VxPinBase> PinOf(const VxModel& model, const std::string& instance,
-                                 const std::string& pin) {
-    auto found = model.FindInstance(instance);
-    return found ? found->FindPinByName(pin).lock() : nullptr;
 }
 
 std::string NetOf(const std::shared_ptr<VxPinBase>& pin) {

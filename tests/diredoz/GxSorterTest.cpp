@@ -120,6 +120,15 @@ struct InstanceSetup {
         : grid(DiRedoz::GetModel(design.core)), layout(std::make_shared<GxLayout>("L", grid)),
           field(std::make_shared<GxInstanceField>(GxField::Horizontal, layout)) {}
 
+    /// Renames the top instance and feeds the change of its port pin to the field.
+    void RenameTop(const std::string& name, const std::shared_ptr<GxPin>& port) {
+        design.model->RenameInstance(design.Top(), name);
+        port->Reset();
+        auto changed = std::make_shared<GxPinSet>();
+        changed->insert(port);
+        field->ChangePins(changed);
+    }
+
     std::shared_ptr<GxInstanceFilter> Filter() {
         return std::dynamic_pointer_cast<GxInstanceFilter>(field->GetFilter());
     }
@@ -326,11 +335,7 @@ TEST(GxFilterKindSort, InstanceKindFollowsARenamedTopInstance) {
     filter->Sort(true);
     ASSERT_EQ(Names(*filter->GetValueMap()), "top a1 b1 x1 y1");
 
-    d.model->RenameInstance(d.Top(), "zz");
-    port->Reset();
-    auto changed = std::make_shared<GxPinSet>();
-    changed->insert(port);
-    setup.field->ChangePins(changed);
+    setup.RenameTop("zz", port);
     auto bag = filter->GetValueMap();
     EXPECT_EQ(bag->size(), 5u);
     EXPECT_EQ(bag->GetFV("top"), nullptr);
@@ -360,11 +365,7 @@ TEST(GxFilterKindSort, RenamedTopInstanceMergesBucketsThatBecomeOneValue) {
     filter->Sort(true);
     ASSERT_EQ(Names(*filter->GetValueMap()), "top TOP");
 
-    d.model->RenameInstance(d.Top(), "zz");
-    port->Reset();
-    auto changed = std::make_shared<GxPinSet>();
-    changed->insert(port);
-    setup.field->ChangePins(changed);
+    setup.RenameTop("zz", port);
     auto bag = filter->GetValueMap();
     ASSERT_EQ(bag->size(), 2u);
     const auto merged = bag->GetFV("TOP");
