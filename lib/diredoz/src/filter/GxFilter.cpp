@@ -407,6 +407,7 @@ void GxFilter::SortNewValue(std::shared_ptr<GxPin> pin) {
     GxFilterValueBag::OrderIndex& sequence = bag.get<order>();
     sequence.relocate(next == byName.end() ? sequence.end() : bag.project<order>(next),
                       bag.project<order>(self));
+    bag.MarkOrdersStale();
     bag.Sync();
 }
 

@@ -14,8 +14,7 @@ namespace {
 /// need no re-check, which keeps adding a pin and renumbering free of comparisons.
 template <typename Iterator, typename Change>
 void ApplyInPlace(Iterator position, const Change& change) {
-    std::shared_ptr<GxFilterValue> value = *position;
-    change(value);
+    change(*position);
 }
 }  // namespace
 
@@ -48,9 +47,32 @@ GxFilterValueBag::GxFilterValueBag(const std::shared_ptr<GxFilterValueBag>& sour
     for (const std::shared_ptr<GxFilterValue>& value : source->get<order>()) {
         sequence.push_back(value);
     }
+    ShareBuckets();
+    source->ShareBuckets();
+}
+
+GxFilterValueBag::GxFilterValueBag(const GxFilterValueBag& other) : GxFilterValueContainer(other) {
+    ShareBuckets();
+    other.ShareBuckets();
+}
+
+GxFilterValueBag& GxFilterValueBag::operator=(const GxFilterValueBag& other) {
+    if (this != &other) {
+        GxFilterValueContainer::operator=(other);
+        ShareBuckets();
+        other.ShareBuckets();
+    }
+    return *this;
 }
 
 GxFilterValueBag::~GxFilterValueBag() = default;
+
+void GxFilterValueBag::ShareBuckets() const {
+    if (!empty()) {
+        sharesBuckets_ = true;
+    }
+    ordersInStep_ = false;
+}
 
 std::shared_ptr<GxFilterValue> GxFilterValueBag::AddFV(const std::shared_ptr<GxPin>& pin,
                                                        const std::string& value) {
@@ -85,6 +107,7 @@ std::shared_ptr<GxFilterValue> GxFilterValueBag::AddNewFV(const std::shared_ptr<
                                                           name_iterator position) {
     auto bucket = std::make_shared<GxFilterValue>(value);
     bucket->AddPin(pin);
+    ordersInStep_ = false;
     OrderIndex& sequence = get<order>();
     const order_iterator before =
         position == get<name>().end() ? sequence.end() : project<order>(position);
@@ -104,6 +127,7 @@ bool GxFilterValueBag::RemoveFV(const std::shared_ptr<GxPin>& pin, const std::st
         return false;
     }
     byName.erase(found);
+    ordersInStep_ = false;
     return true;
 }
 
@@ -141,6 +165,7 @@ void GxFilterValueBag::ChangeOrder(order_iterator position, int number) {
         return;
     }
     ApplyInPlace(position, FVChangeOrder(number));
+    ordersInStep_ = false;
 }
 
 void GxFilterValueBag::ShowPin(name_iterator position, const std::shared_ptr<GxPin>& pin) {
@@ -165,11 +190,15 @@ bool GxFilterValueBag::IsSameValue(const std::string& a, const std::string& b) c
 }
 
 void GxFilterValueBag::Sync() {
+    if (ordersInStep_ && !sharesBuckets_) {
+        return;
+    }
     OrderIndex& sequence = get<order>();
     int number = 0;
     for (order_iterator it = sequence.begin(); it != sequence.end(); ++it) {
         ApplyInPlace(it, FVChangeOrder(number++));
     }
+    ordersInStep_ = true;
 }
 
 void GxFilterValueBag::Sort(std::shared_ptr<GxFieldSorter> sorter, bool ascending,
@@ -214,6 +243,7 @@ void GxFilterValueBag::Sort(std::shared_ptr<GxFieldSorter> sorter, bool ascendin
     }
     sorted.Sync();
     GxFilterValueContainer::swap(sorted);
+    ordersInStep_ = true;
 }
 
 void GxFilterValueBag::Dump(const std::string& prefix) const {

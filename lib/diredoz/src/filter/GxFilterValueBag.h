@@ -29,7 +29,9 @@ struct DIREDOZ_EXPORT order {};
 template <typename Arg, void (GxFilterValue::*Change)(Arg)>
 struct FVChange {
     explicit FVChange(std::decay_t<Arg> argument) : argument_(std::move(argument)) {}
-    void operator()(std::shared_ptr<GxFilterValue>& value) const { ((*value).*Change)(argument_); }
+    void operator()(const std::shared_ptr<GxFilterValue>& value) const {
+        ((*value).*Change)(argument_);
+    }
 
 private:
     std::decay_t<Arg> argument_;  // what the bucket is given
@@ -78,9 +80,9 @@ public:
     /// given rule; a bucket whose value is already held under that rule is left out.
     GxFilterValueBag(const std::shared_ptr<GxFilterValueBag>& source,
                      std::shared_ptr<GxFieldSorter> sorter);
-    GxFilterValueBag(const GxFilterValueBag&) = default;
     /// Holds the other bag's buckets (shared) in its order, with its comparator.
-    GxFilterValueBag& operator=(const GxFilterValueBag&) = default;
+    GxFilterValueBag(const GxFilterValueBag& other);
+    GxFilterValueBag& operator=(const GxFilterValueBag& other);
     virtual ~GxFilterValueBag();
 
     /// Same as the two-argument InsertFV.
@@ -111,8 +113,13 @@ public:
     /// Whether the two values are one bucket under this bag's rule.
     bool IsSameValue(const std::string& a, const std::string& b) const;
 
-    /// Numbers the buckets 0, 1, 2, ... along the display sequence.
+    /// Numbers the buckets 0, 1, 2, ... along the display sequence. A bag whose sequence and
+    /// numbers are unchanged since its last Sync is left as it is: only new, dropped or
+    /// renumbered buckets (or buckets shared with another bag) make it walk the sequence.
     void Sync();
+    /// Says that the sequence was edited through the container itself (insert, relocate,
+    /// push_back), so that the next Sync renumbers.
+    void MarkOrdersStale() { ordersInStep_ = false; }
     /// Lays the sequence out in value order, forwards or backwards (with the roll exception)
     /// and numbers it; from then on the values compare by the given rule.
     void Sort(std::shared_ptr<GxFieldSorter> sorter, bool ascending, RollDirection roll);
@@ -130,6 +137,12 @@ public:
     void Dump(const std::string& prefix) const;
 
 private:
+    /// Notes that the buckets are held by another bag too, whose Sync numbers them its way.
+    void ShareBuckets() const;
+
+    mutable bool ordersInStep_ = false;   // the orders are 0, 1, 2, ... along the sequence
+    mutable bool sharesBuckets_ = false;  // another bag holds these buckets too
+
     std::shared_ptr<GxFilterValue> AddNewFV(const std::shared_ptr<GxPin>& pin,
                                             const std::string& value, name_iterator position);
 };
