@@ -10,6 +10,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -17,15 +18,6 @@ const char* const kSource = "lib/diredoz/src/model/DiRedoz";
 const char* const kBatchName = "DiRedoz";
 
 using Diredoz::VxPinSet;
-
-/// Pins of a that are not in b, by owner identity.
-VxPinSet Minus(const VxPinSet& a, const VxPinSet& b) {
-    VxPinSet result;
-    std::set_difference(a.begin(), a.end(), b.begin(), b.end(),
-                        std::inserter(result.Items(), result.Items().end()),
-                        VxPinSet::Set::key_compare());
-    return result;
-}
 
 /// The pins of the set whose design pin is gone.
 VxPinSet Expired(const VxPinSet& pins) {
@@ -55,7 +47,8 @@ VxPinSet Alive(const VxPinSet& pins) {
 
 DiRedozImpl::DiRedozImpl()
     : known_(std::make_shared<VxPinSet>()), changed_(std::make_shared<VxPinSet>()),
-      added_(std::make_shared<VxPinSet>()), exposed_(std::make_shared<VxPinSet>()) {}
+      changedNets_(std::make_shared<NetSet>()), added_(std::make_shared<VxPinSet>()),
+      exposed_(std::make_shared<VxPinSet>()) {}
 
 DiRedozImpl::~DiRedozImpl() = default;
 
@@ -91,7 +84,11 @@ std::shared_ptr<Vxmodel::VxInstance> DiRedozImpl::GetTopInstance() const {
     return model ? model->GetTopInstance() : nullptr;
 }
 
-void DiRedozImpl::InsertPin(const std::weak_ptr<Vxmodel::VxPinBase>& weak, VxPinSet& set) {
+namespace {
+
+/// Hands the design pin to add when the grid shows it, then its slices when it is a bus.
+template <typename Add>
+void ForGridPins(const std::weak_ptr<Vxmodel::VxPinBase>& weak, const Add& add) {
     std::shared_ptr<Vxmodel::VxPinBase> pin = weak.lock();
     if (!pin) {
         QelDoAssertion(kSource, 262);
@@ -104,13 +101,35 @@ void DiRedozImpl::InsertPin(const std::weak_ptr<Vxmodel::VxPinBase>& weak, VxPin
     if (pin->IsBIMember() && !pin->IsExposed()) {
         return;
     }
-    set.insert(pin);
+    add(pin);
     Diredoz::GetSlicesVisitor slices(pin);
     if (slices.IsBus()) {
         for (auto it = slices.SlicesBegin(); it != slices.SlicesEnd(); ++it) {
-            set.insert(*it);
+            add(*it);
         }
     }
+}
+
+using PinList = std::vector<VxPinSet::Key>;
+
+/// The grid pins of the instance, appended to the list.
+void AppendInstancePins(const std::shared_ptr<Vxmodel::VxInstance>& instance, PinList& list) {
+    if (!instance) {
+        return;
+    }
+    for (const auto& pin : instance->GetPins(false)) {
+        ForGridPins(pin, [&list](const VxPinSet::Key& gridPin) { list.push_back(gridPin); });
+    }
+}
+
+bool SamePin(const VxPinSet::Key& a, const VxPinSet::Key& b) {
+    return !a.owner_before(b) && !b.owner_before(a);
+}
+
+}  // namespace
+
+void DiRedozImpl::InsertPin(const std::weak_ptr<Vxmodel::VxPinBase>& weak, VxPinSet& set) {
+    ForGridPins(weak, [&set](const VxPinSet::Key& pin) { set.insert(pin); });
 }
 
 void DiRedozImpl::InstancePins(const std::shared_ptr<Vxmodel::VxInstance>& instance,
@@ -123,9 +142,12 @@ void DiRedozImpl::InstancePins(const std::shared_ptr<Vxmodel::VxInstance>& insta
     }
 }
 
-void DiRedozImpl::NetPins(const std::shared_ptr<Vxmodel::VxNetBase>& net, VxPinSet& set) {
+void DiRedozImpl::NetPins(const std::shared_ptr<Vxmodel::VxNetBase>& net) {
+    // A pin that joins the net later in the batch brings its own event, and one that leaves
+    // it is recorded by its disconnection, so the net's pins at the end of the batch are the
+    // pins it had when this event came, for every pin the batch could report.
     if (net) {
-        set.insert(net->GetPins().begin(), net->GetPins().end());
+        changedNets_->insert(net);
     }
 }
 
@@ -149,19 +171,19 @@ void DiRedozImpl::OnUpdateInstance(std::shared_ptr<Vxmodel::VxUpdateInstanceEven
 void DiRedozImpl::OnDisconnectPin(std::shared_ptr<Vxmodel::VxDisconnectPinEvent> event) {
     if (std::shared_ptr<Vxmodel::VxPinBase> pin = event->GetPin()) {
         changed_->insert(pin);
-        NetPins(event->GetNet(), *changed_);
+        NetPins(event->GetNet());
     }
 }
 
 void DiRedozImpl::OnChangePin(std::shared_ptr<Vxmodel::VxChangePinEvent> event) {
     if (std::shared_ptr<Vxmodel::VxPinBase> pin = event->GetPin()) {
         changed_->insert(pin);
-        NetPins(pin->GetNet().lock(), *changed_);
+        NetPins(pin->GetNet().lock());
     }
 }
 
 void DiRedozImpl::OnRenameNet(std::shared_ptr<Vxmodel::VxRenameNetEvent> event) {
-    NetPins(event->GetNet(), *changed_);
+    NetPins(event->GetNet());
 }
 
 void DiRedozImpl::OnChangeTopInstance(std::shared_ptr<Vxmodel::VxChangeTopInstanceEvent>) {
@@ -320,20 +342,37 @@ void DiRedozImpl::Syncronize(bool batch) {
         if (!model) {
             throw std::runtime_error("the grid model has no design model");
         }
+        // The current pins as a sorted list: one walk of the design, one sort, and each
+        // difference one walk of the known set, with no tree built for the comparison.
         std::shared_ptr<Vxmodel::IVxInstanceMgr> instances = model->GetIInstanceMgr();
-        VxPinSet current;
-        InstancePins(instances->GetTopInstance(), current);
+        PinList current;
+        current.reserve(known_->size() + 64);
+        AppendInstancePins(instances->GetTopInstance(), current);
         auto range = instances->GetInstances();
         for (auto it = range.first; it != range.second; ++it) {
-            InstancePins(*it, current);
+            AppendInstancePins(*it, current);
         }
-        VxPinSet added = Minus(current, *known_);
+        const VxPinSet::Set::key_compare before;
+        std::sort(current.begin(), current.end(), before);
+        current.erase(std::unique(current.begin(), current.end(), SamePin), current.end());
+
+        VxPinSet added;
+        std::set_difference(current.begin(), current.end(), known_->begin(), known_->end(),
+                            std::inserter(added.Items(), added.Items().end()), before);
         if (!added.empty()) {
             PublishAdded(added, true);
         }
-        VxPinSet removed = Minus(*known_, current);
-        VxPinSet expired = Expired(*known_);
-        removed.insert(expired.begin(), expired.end());
+        VxPinSet removed;
+        auto next = current.begin();
+        for (const auto& pin : *known_) {
+            while (next != current.end() && before(*next, pin)) {
+                ++next;
+            }
+            const bool isCurrent = next != current.end() && !before(pin, *next);
+            if (!isCurrent || pin.expired()) {
+                removed.Items().insert(removed.Items().end(), pin);
+            }
+        }
         if (!removed.empty()) {
             PublishRemoved(removed);
         }
@@ -351,7 +390,13 @@ void DiRedozImpl::ProcessAllEvents() {
     std::shared_ptr<VxPinSet> exposed = std::exchange(exposed_, std::make_shared<VxPinSet>());
     std::shared_ptr<VxPinSet> added = std::exchange(added_, std::make_shared<VxPinSet>());
     std::shared_ptr<VxPinSet> changed = std::exchange(changed_, std::make_shared<VxPinSet>());
+    std::shared_ptr<NetSet> nets = std::exchange(changedNets_, std::make_shared<NetSet>());
     const bool fullSync = std::exchange(fullSync_, false);
+    for (const auto& weakNet : *nets) {
+        if (std::shared_ptr<Vxmodel::VxNetBase> net = weakNet.lock()) {
+            changed->insert(net->GetPins().begin(), net->GetPins().end());
+        }
+    }
 
     GetPublisher()->BeginUpdates(kBatchName);
     try {

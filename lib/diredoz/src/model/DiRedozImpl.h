@@ -11,6 +11,7 @@
 #include "VxEvents.h"
 
 #include <memory>
+#include <set>
 
 namespace Vxmodel {
 class VxInstance;
@@ -20,6 +21,8 @@ class DiRedozImpl : public Publ::CompositeObserver1<Vxmodel::VxObserver> {
 public:
     using VxPinSet = Diredoz::VxPinSet;
     using GxPinSet = Diredoz::GxPinSet;
+    using NetSet = std::set<std::weak_ptr<Vxmodel::VxNetBase>,
+                            std::owner_less<std::weak_ptr<Vxmodel::VxNetBase>>>;
 
     DiRedozImpl();
     ~DiRedozImpl() override;
@@ -68,7 +71,9 @@ public:
 private:
     void InsertPin(const std::weak_ptr<Vxmodel::VxPinBase>& pin, VxPinSet& set);
     void InstancePins(const std::shared_ptr<Vxmodel::VxInstance>& instance, VxPinSet& set);
-    void NetPins(const std::shared_ptr<Vxmodel::VxNetBase>& net, VxPinSet& set);
+    /// Records that every pin of the net changed; the pins are read at the end of the batch,
+    /// once per net however many of its pins moved.
+    void NetPins(const std::shared_ptr<Vxmodel::VxNetBase>& net);
     void TopPinOfPort(const Vxmodel::VxPortPayload& port, VxPinSet& set, int line);
     std::shared_ptr<Vxmodel::VxInstance> GetTopInstance() const;
     void CreatePin(const std::weak_ptr<Vxmodel::VxPinBase>& pin);
@@ -81,6 +86,7 @@ private:
     std::shared_ptr<VxPinSet> known_;                 // design pins announced to the grid
     bool fullSync_ = false;                           // a change needs a full comparison
     std::shared_ptr<VxPinSet> changed_;               // pending changed design pins
+    std::shared_ptr<NetSet> changedNets_;             // nets whose pins all count as changed
     std::shared_ptr<VxPinSet> added_;                 // pending new design pins
     std::shared_ptr<VxPinSet> exposed_;               // pending pins exposed while unknown
     std::shared_ptr<Diredoz::GxBeginEvent> begin_;    // starts each grid batch
