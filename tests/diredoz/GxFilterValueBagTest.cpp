@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <sstream>
 #include <vector>
 
@@ -194,6 +195,52 @@ TEST(GxFilterValueCopy, CopiesTheSetsButSharesThePins) {
     EXPECT_TRUE(copy.GetRefPins()->contains(pin));
     copy.RemovePin(pin);
     EXPECT_TRUE(original.GetShowPins()->contains(pin));
+}
+
+// Sync renumbers only from the first bucket that came or went; whatever the mix of new and
+// dropped buckets before it, the numbers must then be the places along the sequence.
+TEST(GxFilterValueBagSync, NumbersFollowTheSequenceAfterAnyMixOfNewAndDroppedBuckets) {
+    std::mt19937 random(7);
+    for (int round = 0; round < 200; ++round) {
+        Bag bag;
+        std::vector<std::pair<std::shared_ptr<GxPin>, std::string>> filed;
+        const int steps = 1 + static_cast<int>(random() % 40);
+        for (int step = 0; step < steps; ++step) {
+            const unsigned what = random() % 10;
+            if (what < 5 || filed.empty()) {
+                const std::string value = "v" + std::to_string(random() % 30);
+                filed.emplace_back(NewPin(), value);
+                bag.InsertFV(filed.back().first, value);
+            } else if (what < 9) {
+                const std::size_t index = random() % filed.size();
+                bag.RemoveFV(filed[index].first, filed[index].second);
+                filed.erase(filed.begin() + static_cast<std::ptrdiff_t>(index));
+            } else {
+                bag.Sync();
+            }
+            if (random() % 4 == 0) {
+                bag.Sync();
+                int place = 0;
+                for (auto it = bag.begin_by_order(); it != bag.end_by_order(); ++it, ++place) {
+                    ASSERT_EQ((*it)->GetOrder(), place)
+                        << "round " << round << ", step " << step << ": " << Names(bag);
+                }
+            }
+        }
+    }
+}
+
+TEST(GxFilterValueBagSync, BagsSharingBucketsRenumberTheirOwnWay) {
+    auto ascending = std::make_shared<Bag>();
+    Insert(*ascending, {"A", "B", "C"});
+    ascending->Sync();
+    Bag descending(ascending, std::make_shared<GxFieldSorter>());
+    descending.Sort(std::make_shared<GxFieldSorter>(), false, Bag::RollNone);
+    ASSERT_EQ(Orders(*ascending), "2 1 0") << "the shared buckets carry the other bag's numbers";
+
+    ascending->Sync();
+    EXPECT_EQ(Names(*ascending), "A B C");
+    EXPECT_EQ(Orders(*ascending), "0 1 2");
 }
 
 TEST(GxFilterValueBagShared, BagBuiltFromAnotherSharesItsBuckets) {

@@ -71,7 +71,52 @@ void GxFilterValueBag::ShareBuckets() const {
     if (!empty()) {
         sharesBuckets_ = true;
     }
-    ordersInStep_ = false;
+    stale_ = Stale::All;
+}
+
+void GxFilterValueBag::NoteInserted(order_iterator bucket, order_iterator successor) {
+    const bool atEnd = successor == get<order>().end();
+    switch (stale_) {
+    case Stale::All:
+        return;
+    case Stale::None:
+        // In step: the successor's number is the new bucket's place.
+        stale_ = Stale::From;
+        staleFrom_ = bucket;
+        staleNumber_ = atEnd ? static_cast<int>(size()) - 1 : (*successor)->GetOrder();
+        return;
+    case Stale::From:
+        // Buckets before the first change still hold their places as numbers, and every
+        // bucket at or after it either is new (-1) or holds a number of at least staleNumber_.
+        if (successor == staleFrom_) {
+            staleFrom_ = bucket;
+        } else if (!atEnd && (*successor)->GetOrder() >= 0 &&
+                   (*successor)->GetOrder() < staleNumber_) {
+            staleFrom_ = bucket;
+            staleNumber_ = (*successor)->GetOrder();
+        }
+        return;
+    }
+}
+
+void GxFilterValueBag::NoteErasing(order_iterator bucket) {
+    switch (stale_) {
+    case Stale::All:
+        return;
+    case Stale::None:
+        stale_ = Stale::From;
+        staleFrom_ = std::next(bucket);
+        staleNumber_ = (*bucket)->GetOrder();
+        return;
+    case Stale::From:
+        if (bucket == staleFrom_) {
+            staleFrom_ = std::next(bucket);
+        } else if ((*bucket)->GetOrder() >= 0 && (*bucket)->GetOrder() < staleNumber_) {
+            staleFrom_ = std::next(bucket);
+            staleNumber_ = (*bucket)->GetOrder();
+        }
+        return;
+    }
 }
 
 std::shared_ptr<GxFilterValue> GxFilterValueBag::AddFV(const std::shared_ptr<GxPin>& pin,
@@ -107,11 +152,13 @@ std::shared_ptr<GxFilterValue> GxFilterValueBag::AddNewFV(const std::shared_ptr<
                                                           name_iterator position) {
     auto bucket = std::make_shared<GxFilterValue>(value);
     bucket->AddPin(pin);
-    ordersInStep_ = false;
     OrderIndex& sequence = get<order>();
     const order_iterator before =
         position == get<name>().end() ? sequence.end() : project<order>(position);
-    sequence.insert(before, bucket);
+    const std::pair<order_iterator, bool> placed = sequence.insert(before, bucket);
+    if (placed.second) {
+        NoteInserted(placed.first, before);
+    }
     return bucket;
 }
 
@@ -126,8 +173,8 @@ bool GxFilterValueBag::RemoveFV(const std::shared_ptr<GxPin>& pin, const std::st
     if (!(*found)->GetRefPins()->empty()) {
         return false;
     }
+    NoteErasing(project<order>(found));
     byName.erase(found);
-    ordersInStep_ = false;
     return true;
 }
 
@@ -165,7 +212,7 @@ void GxFilterValueBag::ChangeOrder(order_iterator position, int number) {
         return;
     }
     ApplyInPlace(position, FVChangeOrder(number));
-    ordersInStep_ = false;
+    stale_ = Stale::All;
 }
 
 void GxFilterValueBag::ShowPin(name_iterator position, const std::shared_ptr<GxPin>& pin) {
@@ -190,15 +237,22 @@ bool GxFilterValueBag::IsSameValue(const std::string& a, const std::string& b) c
 }
 
 void GxFilterValueBag::Sync() {
-    if (ordersInStep_ && !sharesBuckets_) {
-        return;
-    }
     OrderIndex& sequence = get<order>();
+    order_iterator it = sequence.begin();
     int number = 0;
-    for (order_iterator it = sequence.begin(); it != sequence.end(); ++it) {
+    if (!sharesBuckets_) {
+        if (stale_ == Stale::None) {
+            return;
+        }
+        if (stale_ == Stale::From) {
+            it = staleFrom_;
+            number = staleNumber_;
+        }
+    }
+    for (; it != sequence.end(); ++it) {
         ApplyInPlace(it, FVChangeOrder(number++));
     }
-    ordersInStep_ = true;
+    stale_ = Stale::None;
 }
 
 void GxFilterValueBag::Sort(std::shared_ptr<GxFieldSorter> sorter, bool ascending,
@@ -243,7 +297,7 @@ void GxFilterValueBag::Sort(std::shared_ptr<GxFieldSorter> sorter, bool ascendin
     }
     sorted.Sync();
     GxFilterValueContainer::swap(sorted);
-    ordersInStep_ = true;
+    stale_ = Stale::None;
 }
 
 void GxFilterValueBag::Dump(const std::string& prefix) const {

@@ -113,13 +113,15 @@ public:
     /// Whether the two values are one bucket under this bag's rule.
     bool IsSameValue(const std::string& a, const std::string& b) const;
 
-    /// Numbers the buckets 0, 1, 2, ... along the display sequence. A bag whose sequence and
-    /// numbers are unchanged since its last Sync is left as it is: only new, dropped or
-    /// renumbered buckets (or buckets shared with another bag) make it walk the sequence.
+    /// Numbers the buckets 0, 1, 2, ... along the display sequence. The bag remembers the
+    /// first place where a bucket came or went since its last Sync and renumbers from there:
+    /// the buckets before it keep their numbers, and a bag without such changes is left as it
+    /// is. ChangeOrder, edits through the container itself and buckets shared with another bag
+    /// make it renumber the whole sequence.
     void Sync();
     /// Says that the sequence was edited through the container itself (insert, relocate,
-    /// push_back), so that the next Sync renumbers.
-    void MarkOrdersStale() { ordersInStep_ = false; }
+    /// push_back), so that the next Sync renumbers all of it.
+    void MarkOrdersStale() { stale_ = Stale::All; }
     /// Lays the sequence out in value order, forwards or backwards (with the roll exception)
     /// and numbers it; from then on the values compare by the given rule.
     void Sort(std::shared_ptr<GxFieldSorter> sorter, bool ascending, RollDirection roll);
@@ -140,7 +142,16 @@ private:
     /// Notes that the buckets are held by another bag too, whose Sync numbers them its way.
     void ShareBuckets() const;
 
-    mutable bool ordersInStep_ = false;   // the orders are 0, 1, 2, ... along the sequence
+    /// Where the numbers stop following the sequence.
+    enum class Stale { None, From, All };
+    /// Notes a new bucket just placed before successor (or at the end).
+    void NoteInserted(order_iterator bucket, order_iterator successor);
+    /// Notes that the bucket is about to leave the sequence.
+    void NoteErasing(order_iterator bucket);
+
+    mutable Stale stale_ = Stale::All;    // whether and from where Sync must renumber
+    order_iterator staleFrom_{};          // with From: the first bucket to renumber
+    int staleNumber_ = 0;                 // with From: the number it gets
     mutable bool sharesBuckets_ = false;  // another bag holds these buckets too
 
     std::shared_ptr<GxFilterValue> AddNewFV(const std::shared_ptr<GxPin>& pin,
