@@ -62,6 +62,12 @@ TEST(GxSorterRules, PlainTextIgnoresLetterCase) {
                                    {"Z", "_", After},     // letters fold to lower case
                                    {"\xe9", "z", After},  // bytes compare unsigned
                                    {"10", "2", Before},
+                                   // longer than a machine word: equal stretches are skipped
+                                   {"data_bus_0123", "DATA_BUS_0123", Same},
+                                   {"data_bus_0123", "data_bus_0124", Before},
+                                   {"Data_Bus_Wide_9", "data_bus_wide_10", After},
+                                   {"data_busX", "data_bus_", After},  // "x" folds above "_"
+                                   {"data_bus", "data_bus_x", Before},
                                });
 }
 

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <ostream>
 
 namespace Diredoz {
@@ -19,7 +20,12 @@ namespace Diredoz {
 namespace {
 
 const char* const kSource = "lib/diredoz/src/filter/GxFieldSorter";
-const char* const kUnconnected = "(unconnected)";
+const char kUnconnected[] = "(unconnected)";
+
+bool IsUnconnected(const std::string& value) {
+    return value.size() == sizeof kUnconnected - 1 &&
+           std::memcmp(value.data(), kUnconnected, sizeof kUnconnected - 1) == 0;
+}
 const char* const kScalar = "(Scalar)";
 
 char Fold(char c) {
@@ -40,7 +46,19 @@ bool GxFieldSorter::operator()(const std::string& a, const std::string& b) const
 
 int GxFieldSorter::CompareNoCase(const std::string& a, const std::string& b) {
     const std::size_t common = a.size() < b.size() ? a.size() : b.size();
-    for (std::size_t i = 0; i < common; ++i) {
+    // Values often share long prefixes: skip equal stretches eight bytes at a time (equal
+    // bytes fold equally), then fold from the first stretch that differs.
+    std::size_t i = 0;
+    for (; i + sizeof(std::uint64_t) <= common; i += sizeof(std::uint64_t)) {
+        std::uint64_t wa = 0;
+        std::uint64_t wb = 0;
+        std::memcpy(&wa, a.data() + i, sizeof wa);
+        std::memcpy(&wb, b.data() + i, sizeof wb);
+        if (wa != wb) {
+            break;
+        }
+    }
+    for (; i < common; ++i) {
         const auto ca = static_cast<unsigned char>(Fold(a[i]));
         const auto cb = static_cast<unsigned char>(Fold(b[i]));
         if (ca != cb) {
@@ -72,10 +90,10 @@ GxDrcOrderFieldSorter::~GxDrcOrderFieldSorter() = default;
 GxNetFieldSorter::~GxNetFieldSorter() = default;
 
 bool GxNetFieldSorter::operator()(const std::string& a, const std::string& b) const {
-    if (a == kUnconnected) {
+    if (IsUnconnected(a)) {
         return false;
     }
-    if (b == kUnconnected) {
+    if (IsUnconnected(b)) {
         return true;
     }
     return CompareNoCase(a, b) < 0;
