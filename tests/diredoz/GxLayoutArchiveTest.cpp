@@ -7,6 +7,7 @@
 #include "layout/GxLayout.h"
 #include "layout/GxLayoutFilter.h"
 #include "model/DiRedoz.h"
+#include "model/GxPin.h"
 
 #include "support/DesignBuilder.h"
 #include "support/FieldArrays.h"
@@ -564,6 +565,35 @@ TEST_F(Archive, ConstantPinsAreHiddenUnlessTheRowsGroupByNet) {
         EXPECT_EQ(Names(*layout->GetLeftPins()), net ? all : unless);
         EXPECT_EQ(Names(*layout->GetTopPins()), net ? all : unless);
     }
+}
+
+TEST(PinNameMap, PinsOfOneNameResolveToTheLaterInSetOrder) {
+    // Pins without a design pin all have the qualified name ":".
+    std::vector<std::shared_ptr<GxPin>> pins;
+    for (int i = 0; i < 5; ++i) {
+        pins.push_back(std::make_shared<GxPin>());
+    }
+    const GxPinSet set(pins.begin(), pins.end());
+    const std::shared_ptr<GxPin> later = *set.Items().rbegin();
+    const std::shared_ptr<GxPin> other = std::make_shared<GxPin>();
+    using Pins = std::vector<std::shared_ptr<GxPin>>;
+    auto map = GxPinNameMap::GetMap();
+    for (const bool built : {false, true}) {
+        SCOPED_TRACE(built ? "looked at before resolving" : "resolved first");
+        (*map)["stale"] = other;
+        // Neither the order of the range nor an empty pointer matters.
+        Pins range(pins.rbegin(), pins.rend());
+        range.insert(range.begin() + 2, nullptr);
+        map->Fill(range.begin(), range.end());
+        if (built) {
+            EXPECT_EQ(map->size(), 1u);
+        }
+        EXPECT_EQ(map->Resolve({":", "stale", ":"}), (Pins{later, nullptr, later}));
+        ASSERT_EQ(map->size(), 1u) << "a refill replaces the content";
+        EXPECT_EQ(map->begin()->first, ":");
+        EXPECT_EQ(map->begin()->second, later);
+    }
+    map->clear();
 }
 
 // Copies and diagnostics ------------------------------------------------------------------

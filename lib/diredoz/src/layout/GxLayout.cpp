@@ -511,8 +511,11 @@ void GxLayout::SetPinNameMap(const std::shared_ptr<GxPinSet>& pins) {
         return;
     }
     for (const auto& pin : *pins) {
-        AddPinToNameMap(pin, map);
+        if (!pin) {
+            QelDoAssertion(kSource, __LINE__);
+        }
     }
+    map->Fill(pins->begin(), pins->end());
 }
 
 void GxLayout::AddPinToNameMap(const std::shared_ptr<GxPin>& pin,
@@ -675,6 +678,30 @@ std::shared_ptr<GxPinSet> GxLayout::GetEnabledPins() {
         for (const auto& pin : *constants) {
             enabled->Remove(pin);
         }
+    }
+    return enabled;
+}
+
+std::vector<std::shared_ptr<GxPin>> GxLayout::GetEnabledPinList() {
+    std::vector<std::shared_ptr<GxPin>> enabled;
+    std::shared_ptr<DiRedoz> model = GetDiRedoz();
+    if (!model) {
+        return enabled;
+    }
+    const std::shared_ptr<GxPinMap> map = model->GetPinMap();
+    enabled.reserve(map->size());
+    for (const auto& entry : *map) {
+        if (entry.second && entry.second->IsEnabledByDefault()) {
+            enabled.push_back(entry.second);
+        }
+    }
+    if (!IsNetRow(horizontal_)) {
+        const std::shared_ptr<GxPinSet> constants = model->GetConstPins();
+        enabled.erase(std::remove_if(enabled.begin(), enabled.end(),
+                                     [&constants](const std::shared_ptr<GxPin>& pin) {
+                                         return constants->contains(pin);
+                                     }),
+                      enabled.end());
     }
     return enabled;
 }

@@ -139,13 +139,16 @@ template <class Archive>
 void GxPinSet::load(Archive& archive, unsigned int /*version*/) {
     int size = 0;
     archive >> make_nvp("size", size);
-    const std::shared_ptr<GxPinNameMap> map = GxPinNameMap::GetMap();
+    // The names are resolved together: one pass over the name map for the whole set.
+    std::vector<std::string> names;
+    names.reserve(static_cast<std::size_t>(std::clamp(size, 0, 1 << 16)));
     for (int i = 0; i < size; ++i) {
-        std::string name;
-        archive >> make_nvp("pin", name);
-        const auto found = map->find(name);
-        if (found != map->end() && found->second) {
-            pins_.insert(found->second);
+        names.emplace_back();
+        archive >> make_nvp("pin", names.back());
+    }
+    for (const std::shared_ptr<GxPin>& pin : GxPinNameMap::GetMap()->Resolve(names)) {
+        if (pin) {
+            pins_.insert(pin);
         }
     }
 }
@@ -160,11 +163,13 @@ void GxLayoutFilter::save(Archive& archive, unsigned int /*version*/) const {
     if (!layout_) {
         QelDoAssertion(kSource, __LINE__);
     }
+    // Nothing changes the pins while the text is written: both axes take the same list.
+    const std::vector<std::shared_ptr<GxPin>> enabled = GetEnabledPins();
     const std::shared_ptr<GxPinSet> left =
-        GetHiddenPins(layout_ ? layout_->GetLeftPins() : std::make_shared<GxPinSet>());
+        GetHiddenPins(enabled, layout_ ? layout_->GetLeftPins() : std::make_shared<GxPinSet>());
     archive << make_nvp("left", left);
     const std::shared_ptr<GxPinSet> top =
-        GetHiddenPins(layout_ ? layout_->GetTopPins() : std::make_shared<GxPinSet>());
+        GetHiddenPins(enabled, layout_ ? layout_->GetTopPins() : std::make_shared<GxPinSet>());
     archive << make_nvp("top", top);
 }
 
@@ -306,7 +311,11 @@ void GxLayout::HideUsingFilter(const std::string& text) {
         return;
     }
     const std::string checked = CheckFilterText(text);
-    SetPinNameMap(GetEnabledPins());
+    {
+        // The name map holds exactly the enabled pins; their order does not matter to it.
+        const std::vector<std::shared_ptr<GxPin>> enabled = GetEnabledPinList();
+        GxPinNameMap::GetMap()->Fill(enabled.begin(), enabled.end());
+    }
     GxLayoutFilter filter;
     filter.SetLayout(self);
     {
