@@ -36,6 +36,24 @@ TEST(GxPinMembers, BusPinsHaveSlicesAndBitsOtherPinsNone) {
     EXPECT_FALSE(GetSlicesVisitor(d.Pin("U1", "a")).IsBus());
 }
 
+TEST(GxPinMembers, EachPinKeepsItsOwnSliceSetAndResetRefreshesIt) {
+    TestDesign d;
+    auto a = std::make_shared<GxPin>(d.In("U1", "a"));
+    auto b = std::make_shared<GxPin>(d.In("U1", "b"));
+    auto ofA = a->GetMembers(false);
+    EXPECT_EQ(a->GetMembers(false), ofA);  // the pin's own set, every time
+    ofA->insert(d.In("U1", "c"));
+    EXPECT_TRUE(b->GetMembers(false)->empty());
+
+    auto bus = d.Bus("U1", "data", "[3:0]", VxDirection::Output);
+    auto gx = std::make_shared<GxPin>(bus);
+    auto held = gx->GetMembers(false);
+    auto low = d.Slice(bus, "[1:0]");
+    EXPECT_TRUE(held->empty());
+    gx->Reset();  // the grid model's refresh before it publishes a change
+    EXPECT_TRUE(held->contains(low));
+}
+
 TEST(GxPinCompatible, DirectionsWidthsAndKindsDecide) {
     TestDesign d;
     auto out1 = std::make_shared<GxPin>(d.Out("U1", "o1"));

@@ -104,6 +104,38 @@ TEST(GxPinNames, ResetTakesTheSnapshotAgain) {
     EXPECT_EQ(pin->GetQualifiedName(false), "U2:b");
 }
 
+TEST(GxPinNames, TextsHandedOutStayValidWhileOtherPinsChange) {
+    TestDesign d;
+    auto a = d.In("U1", "a");
+    auto b = d.In("U1", "b");
+    auto bus = d.Bus("U1", "cfg", "[4:0]", VxDirection::Input);
+    d.model->SetOrder(a, 3);
+    d.model->SetOrder(b, 40);
+    d.model->TiePin(a, "1");
+    d.model->TiePin(bus, "11010");
+    auto gxA = Grid(a);
+    auto gxB = Grid(b);
+    auto gxBus = Grid(bus);
+
+    const std::string& orderA = gxA->GetOrderString();
+    const std::string& orderB = gxB->GetOrderString();
+    const std::string& constantA = gxA->GetConstantValue();
+    const std::string& constantBus = gxBus->GetConstantValue();
+    const std::string& instanceA = gxA->GetInstanceName();
+    const std::string& widthBus = gxBus->GetBusWidth();
+    d.model->RenameInstance(d.Inst("U1"), "U2");
+    gxB->Reset();
+    gxBus->Reset();
+    EXPECT_EQ(orderA, "3");
+    EXPECT_EQ(orderB, "40");
+    EXPECT_EQ(constantA, "1");
+    EXPECT_EQ(constantBus, "1A");
+    EXPECT_EQ(widthBus, "5");
+    EXPECT_EQ(instanceA, "U1");  // a's snapshot is not taken again
+    EXPECT_EQ(gxB->GetInstanceName(), "U2");
+    EXPECT_EQ(gxBus->GetSlice(), "[4:0]");
+}
+
 TEST(GxPinAttributes, LiveAttributesAreReadFromTheDesignPin) {
     TestDesign d;
     auto out = d.Out("U1", "q", "n1");

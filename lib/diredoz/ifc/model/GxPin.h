@@ -43,9 +43,9 @@ public:
 
     const std::string& GetBaseName() const { return baseName_; }
     const std::string& GetName() const { return name_; }
-    const std::string& GetBusWidth() const { return busWidth_; }
-    const std::string& GetSlice() const { return slice_; }
-    const std::string& GetInstanceName() const { return instanceName_; }
+    const std::string& GetBusWidth() const { return *busWidth_; }
+    const std::string& GetSlice() const { return *slice_; }
+    const std::string& GetInstanceName() const { return *instanceName_; }
     bool IsBIPin() const { return biPin_; }
     bool IsSlice() const { return sliceFlag_; }
     const VxBusRange& GetRange() const { return range_; }
@@ -54,14 +54,16 @@ private:
     void SetInstanceName(VxPinBase* pin);
     void SetGroupData(VxPinBase* pin);
 
-    std::string baseName_;      // name without any bracket part
-    std::string name_;          // name as the grid shows it
-    std::string busWidth_;      // width as decimal text
-    std::string slice_;         // range label of a bus or slice, empty otherwise
-    std::string instanceName_;  // name of the pin's instance
-    bool biPin_ = false;        // the pin is a bus interface
-    bool sliceFlag_ = false;    // the pin is a slice
-    VxBusRange range_;          // range of a bus or slice
+    std::string baseName_;  // name without any bracket part
+    std::string name_;      // name as the grid shows it
+    // Widths, range labels and instance names are few and shared by many pins: each points at
+    // the one copy of its text that lives as long as the process.
+    const std::string* busWidth_;      // width as decimal text
+    const std::string* slice_;         // range label of a bus or slice, empty otherwise
+    const std::string* instanceName_;  // name of the pin's instance
+    bool biPin_ = false;               // the pin is a bus interface
+    bool sliceFlag_ = false;           // the pin is a slice
+    VxBusRange range_;                 // range of a bus or slice
 };
 
 /// One entry of the grid: the view of one design pin. Always owned by a shared pointer.
@@ -111,7 +113,8 @@ public:
     virtual bool IsTiedConstant() const;
     /// A constant's output, or a pin tied to a constant.
     virtual bool IsConstant() const;
-    /// The tie-off value in upper-case hexadecimal ("0" when there is none).
+    /// The tie-off value in upper-case hexadecimal ("0" when there is none). The text stays
+    /// valid for the life of the process.
     virtual const std::string& GetConstantValue() const;
     virtual bool IsPartiallyConnected() const;
     virtual std::shared_ptr<VxNetBase> GetNet() const;
@@ -138,7 +141,8 @@ public:
     const VxBusRange& GetRange() const { return pinData_.GetRange(); }
     /// The design pin's order number; -1 when the design pin is gone.
     int GetOrder() const;
-    /// The order as decimal text, or "n/a" for -1.
+    /// The order as decimal text, or "n/a" for -1. The text stays valid for the life of the
+    /// process.
     const std::string& GetOrderString() const;
     VxDirection GetDirection() const;
     bool IsConduit() const;
@@ -166,15 +170,13 @@ private:
     /// Whether a design pin was given to this grid pin at all (alive or not).
     bool HadDesignPin() const;
 
-    mutable std::string orderText_;       // last result of GetOrderString
-    mutable std::string constantText_;    // last result of GetConstantValue
-    bool auto_ = false;                   // read by IsAuto and GetAuto
-    PinDataVisitor pinData_;              // names and bus data of the design pin
-    MemberVisitor members_;               // slices and bits of the design pin
-    bool visible_ = true;                 // shown by the grid
-    bool defaultEnabled_ = false;         // enabled even when not visible
-    bool checked_ = false;                // ticked by the user
-    std::weak_ptr<VxPinBase> designPin_;  // the design pin, never owned
+    PinDataVisitor pinData_;                  // names and bus data of the design pin
+    std::unique_ptr<MemberVisitor> members_;  // slices and bits; made by the first GetMembers
+    bool auto_ = false;                       // read by IsAuto and GetAuto
+    bool visible_ = true;                     // shown by the grid
+    bool defaultEnabled_ = false;             // enabled even when not visible
+    bool checked_ = false;                    // ticked by the user
+    std::weak_ptr<VxPinBase> designPin_;      // the design pin, never owned
 };
 
 /// The pseudo-pin of a net that has no pin, so that such a net can still fill a row.

@@ -7,6 +7,7 @@
 
 #include <ostream>
 #include <sstream>
+#include <unordered_set>
 
 namespace Diredoz {
 
@@ -21,17 +22,28 @@ const std::string kScalar = "scalar";
 const std::string kVector = "vector";
 const std::string kNotAvailable = "n/a";
 const std::string kZero = "0";
+const std::string kOne = "1";
 
 /// The opening characters that start the bracket part of a bus name.
 const char* const kBrackets = "[{(<";
+
+/// The one copy of a text that pins share or hand out by reference. Widths, range labels,
+/// instance names, order numbers and constant values each repeat over many pins, so a copy
+/// per text costs far less than a copy per pin. The copy never moves or dies while the process
+/// runs; the table grows by one entry per distinct text (a renamed instance leaves its old
+/// name behind).
+const std::string& Interned(std::string text) {
+    static std::unordered_set<std::string> texts;
+    return *texts.insert(std::move(text)).first;
+}
 
 }  // namespace
 
 // PinDataVisitor ---------------------------------------------------------------------------
 
-PinDataVisitor::PinDataVisitor() = default;
+PinDataVisitor::PinDataVisitor() : busWidth_(&kEmpty), slice_(&kEmpty), instanceName_(&kEmpty) {}
 
-PinDataVisitor::PinDataVisitor(const std::shared_ptr<VxPinBase>& pin) {
+PinDataVisitor::PinDataVisitor(const std::shared_ptr<VxPinBase>& pin) : PinDataVisitor() {
     if (pin) {
         pin->Accept(*this);
     }
@@ -41,15 +53,15 @@ PinDataVisitor::~PinDataVisitor() = default;
 
 void PinDataVisitor::SetInstanceName(VxPinBase* pin) {
     std::shared_ptr<VxInstance> instance = pin->GetInstance().lock();
-    instanceName_ = instance ? instance->GetName() : std::string();
+    instanceName_ = instance ? &Interned(instance->GetName()) : &kEmpty;
 }
 
 void PinDataVisitor::SetGroupData(VxPinBase* pin) {
     SetInstanceName(pin);
     name_ = pin->GetGroupName();
     baseName_ = name_;
-    busWidth_ = std::to_string(pin->GetSize());
-    slice_.clear();
+    busWidth_ = &Interned(std::to_string(pin->GetSize()));
+    slice_ = &kEmpty;
 }
 
 void PinDataVisitor::Visit(Vxmodel::VxGroupPin* pin) {
@@ -69,8 +81,8 @@ void PinDataVisitor::Visit(Vxmodel::VxSlicePin* pin) {
 void PinDataVisitor::Visit(Vxmodel::VxBusPinBase* pin) {
     SetInstanceName(pin);
     range_ = pin->GetBusRange();
-    slice_ = range_.GetLabel();
-    busWidth_ = std::to_string(pin->GetSize());
+    slice_ = &Interned(range_.GetLabel());
+    busWidth_ = &Interned(std::to_string(pin->GetSize()));
     std::shared_ptr<Vxmodel::VxPortBase> port = pin->GetPort().lock();
     baseName_ = port ? port->GetName() : pin->GetName(true);
     name_ = baseName_;
@@ -78,7 +90,7 @@ void PinDataVisitor::Visit(Vxmodel::VxBusPinBase* pin) {
     if (bracket != std::string::npos) {
         baseName_.resize(bracket);
     } else {
-        name_ += slice_;
+        name_ += *slice_;
     }
 }
 
@@ -87,16 +99,15 @@ void PinDataVisitor::Visit(Vxmodel::VxScalarPin* pin) {
     std::shared_ptr<Vxmodel::VxPortBase> port = pin->GetPort().lock();
     name_ = port ? port->GetName() : pin->GetName(true);
     baseName_ = name_;
-    busWidth_ = "1";
-    slice_.clear();
+    busWidth_ = &kOne;
+    slice_ = &kEmpty;
 }
 
 // GxPin ------------------------------------------------------------------------------------
 
 GxPin::GxPin() = default;
 
-GxPin::GxPin(std::weak_ptr<VxPinBase> pin)
-    : pinData_(pin.lock()), members_(pin.lock()), designPin_(std::move(pin)) {}
+GxPin::GxPin(std::weak_ptr<VxPinBase> pin) : pinData_(pin.lock()), designPin_(std::move(pin)) {}
 
 GxPin::~GxPin() = default;
 
@@ -254,8 +265,7 @@ bool GxPin::IsConstant() const {
 
 const std::string& GxPin::GetConstantValue() const {
     std::shared_ptr<VxPinBase> pin = GetVxPin();
-    constantText_ = pin ? GetHexValue(pin->GetConstantValue()) : kZero;
-    return constantText_;
+    return pin ? Interned(GetHexValue(pin->GetConstantValue())) : kZero;
 }
 
 bool GxPin::IsPartiallyConnected() const {
@@ -325,8 +335,7 @@ const std::string& GxPin::GetOrderString() const {
     if (order == -1) {
         return kNotAvailable;
     }
-    orderText_ = std::to_string(order);
-    return orderText_;
+    return Interned(std::to_string(order));
 }
 
 VxDirection GxPin::GetDirection() const {
@@ -374,7 +383,10 @@ std::string GxPin::GetDebugID() const {
 void GxPin::Reset() {
     if (std::shared_ptr<VxPinBase> pin = designPin_.lock()) {
         pin->Accept(pinData_);
-        pin->Accept(members_);
+        // Members nobody has asked for are taken when first asked for.
+        if (members_) {
+            pin->Accept(*members_);
+        }
     }
 }
 

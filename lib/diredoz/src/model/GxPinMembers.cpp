@@ -115,14 +115,19 @@ void CompatibleVisitor::CompareScalar(Vxmodel::VxPinBase* pin) {
 // GxPin membership -------------------------------------------------------------------------
 
 std::shared_ptr<VxPinSet> GxPin::GetMembers(bool scalars) {
+    // Most pins are never asked: their member sets are made on the first call and kept, so
+    // that the slice set handed out stays the pin's own.
+    if (!members_) {
+        members_ = std::make_unique<MemberVisitor>();
+    }
     if (std::shared_ptr<VxPinBase> pin = designPin_.lock()) {
-        pin->Accept(members_);
+        pin->Accept(*members_);
     }
     if (!scalars) {
-        return members_.GetSliceMembers();
+        return members_->GetSliceMembers();
     }
-    auto all = std::make_shared<VxPinSet>(*members_.GetSliceMembers());
-    all->insert(members_.GetScalarMembers()->begin(), members_.GetScalarMembers()->end());
+    auto all = std::make_shared<VxPinSet>(*members_->GetSliceMembers());
+    all->insert(members_->GetScalarMembers()->begin(), members_->GetScalarMembers()->end());
     return all;
 }
 
