@@ -230,6 +230,29 @@ TEST(GxFilterValueBagSync, NumbersFollowTheSequenceAfterAnyMixOfNewAndDroppedBuc
     }
 }
 
+// A rule that takes texts with the same first letter as one value but keeps the plain hash:
+// the hashed look-up misses, and the value index must still find the bucket.
+struct FirstLetterSorter : GxFieldSorter {
+    bool operator()(const std::string& a, const std::string& b) const override {
+        return a.substr(0, 1) < b.substr(0, 1);
+    }
+};
+
+TEST(GxFilterValueBagLookup, ValueIndexDecidesWhenTheHashDisagreesWithTheRule) {
+    Bag bag(std::make_shared<FirstLetterSorter>());
+    auto p1 = NewPin();
+    auto p2 = NewPin();
+    auto bucket = bag.InsertFV(p1, "apple");
+    EXPECT_EQ(bag.InsertFV(p2, "avocado"), bucket);
+    auto berry = bag.InsertFV(NewPin(), "berry", bag.get<name>().end());
+    EXPECT_EQ(bag.GetFV("b"), berry);
+    EXPECT_EQ(bag.GetFV("almond"), bucket);
+    EXPECT_EQ(bag.Find("almond"), bag.get<name>().begin());
+    EXPECT_FALSE(bag.RemoveFV(p1, "avocado"));
+    EXPECT_TRUE(bag.RemoveFV(p2, "apricot"));
+    EXPECT_EQ(Names(bag), "berry");
+}
+
 TEST(GxFilterValueBagSync, BagsSharingBucketsRenumberTheirOwnWay) {
     auto ascending = std::make_shared<Bag>();
     Insert(*ascending, {"A", "B", "C"});

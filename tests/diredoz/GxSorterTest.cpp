@@ -48,6 +48,10 @@ void CheckRule(const GxFieldSorter& sorter, const std::vector<RuleCase>& cases) 
     for (const RuleCase& c : cases) {
         SCOPED_TRACE(std::string("'") + c.a + "' vs '" + c.b + "'");
         EXPECT_STREQ(ToText(Compare(sorter, c.a, c.b)), ToText(c.expected));
+        if (c.expected == Same) {
+            // Buckets are looked up by hash first: values the rule takes as one hash alike.
+            EXPECT_EQ(sorter.Hash(c.a), sorter.Hash(c.b));
+        }
     }
 }
 
@@ -101,6 +105,7 @@ TEST(GxSorterRules, NetRulePutsUnconnectedLast) {
                                       {"(unconnected)", "", After},
                                       {"(Unconnected)", "a", Before},  // only the exact text
                                       {"B", "a", After},
+                                      {"Clk", "cLK", Same},
                                   });
 }
 
@@ -160,6 +165,7 @@ TEST(GxSorterRules, InstanceRulePutsTheTopInstanceFirst) {
                            {"top", "top", Same},
                            {"Top", "a", After},  // only the exact name
                            {"u1", "U2", Before},
+                           {"U1", "u1", Same},
                        });
 }
 

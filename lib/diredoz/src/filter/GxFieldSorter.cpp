@@ -36,12 +36,42 @@ bool IsScalarSlice(const std::string& value) {
     return value.empty() || value == kScalar;
 }
 
+/// Mixes a number into a hash (the 64-bit finaliser of a well-known mixer).
+std::size_t Mix(std::uint64_t value) {
+    value ^= value >> 33;
+    value *= 0xff51afd7ed558ccdULL;
+    value ^= value >> 33;
+    value *= 0xc4ceb9fe1a85ec53ULL;
+    value ^= value >> 33;
+    return static_cast<std::size_t>(value);
+}
+
+/// A rule's own hash for its special value, apart from the folded hashes of texts.
+constexpr std::uint64_t kSpecialValue = 0x5bd1e9955bd1e995ULL;
+
+std::shared_ptr<GxFieldSorter> RuleOrPlain(std::shared_ptr<GxFieldSorter> sorter) {
+    return sorter ? std::move(sorter) : std::make_shared<GxFieldSorter>();
+}
+
 }  // namespace
 
 GxFieldSorter::~GxFieldSorter() = default;
 
 bool GxFieldSorter::operator()(const std::string& a, const std::string& b) const {
     return CompareNoCase(a, b) < 0;
+}
+
+std::size_t GxFieldSorter::Hash(const std::string& value) const {
+    return HashNoCase(value);
+}
+
+std::size_t GxFieldSorter::HashNoCase(const std::string& value) {
+    std::uint64_t hash = 0xcbf29ce484222325ULL;  // FNV-1a over the folded bytes
+    for (const char c : value) {
+        hash ^= static_cast<unsigned char>(Fold(c));
+        hash *= 0x100000001b3ULL;
+    }
+    return static_cast<std::size_t>(hash);
 }
 
 int GxFieldSorter::CompareNoCase(const std::string& a, const std::string& b) {
@@ -85,6 +115,10 @@ bool GxOrderFieldSorter::operator()(const std::string& a, const std::string& b) 
     return ToInteger(a) < ToInteger(b);
 }
 
+std::size_t GxOrderFieldSorter::Hash(const std::string& value) const {
+    return Mix(static_cast<std::uint64_t>(static_cast<std::int64_t>(ToInteger(value))));
+}
+
 GxDrcOrderFieldSorter::~GxDrcOrderFieldSorter() = default;
 
 GxNetFieldSorter::~GxNetFieldSorter() = default;
@@ -99,7 +133,21 @@ bool GxNetFieldSorter::operator()(const std::string& a, const std::string& b) co
     return CompareNoCase(a, b) < 0;
 }
 
+std::size_t GxNetFieldSorter::Hash(const std::string& value) const {
+    return IsUnconnected(value) ? Mix(kSpecialValue) : HashNoCase(value);
+}
+
 GxSliceFieldSorter::~GxSliceFieldSorter() = default;
+
+std::size_t GxSliceFieldSorter::Hash(const std::string& value) const {
+    if (IsScalarSlice(value)) {
+        return Mix(kSpecialValue);
+    }
+    // Ranges that compare alike have the same bounds.
+    const Vxmodel::VxBusRange range(value);
+    return Mix((static_cast<std::uint64_t>(static_cast<std::uint32_t>(range.GetFirst())) << 32) ^
+               static_cast<std::uint32_t>(range.GetSecond()));
+}
 
 bool GxSliceFieldSorter::operator()(const std::string& a, const std::string& b) const {
     if (IsScalarSlice(b)) {
@@ -145,6 +193,18 @@ bool GxInstanceFieldSorter::operator()(const std::string& a, const std::string& 
     return CompareNoCase(a, b) < 0;
 }
 
+std::size_t GxInstanceFieldSorter::Hash(const std::string& value) const {
+    // The top instance's exact name sorts apart from the texts that differ from it in case.
+    const std::shared_ptr<GxInstanceFilter> filter = GetFilter();
+    if (filter) {
+        const std::string& topName = filter->GetIndexedTopName();
+        if (!topName.empty() && value == topName) {
+            return Mix(kSpecialValue);
+        }
+    }
+    return HashNoCase(value);
+}
+
 GxFieldMapSort::GxFieldMapSort() : sorter_(std::make_shared<GxFieldSorter>()) {}
 
 GxFieldMapSort::GxFieldMapSort(std::shared_ptr<GxFieldSorter> sorter) : sorter_(std::move(sorter)) {
@@ -155,6 +215,12 @@ GxFieldMapSort::GxFieldMapSort(std::shared_ptr<GxFieldSorter> sorter) : sorter_(
 }
 
 GxFieldMapSort::~GxFieldMapSort() = default;
+
+GxFieldMapHash::GxFieldMapHash(std::shared_ptr<GxFieldSorter> sorter)
+    : sorter_(RuleOrPlain(std::move(sorter))) {}
+
+GxFieldMapSame::GxFieldMapSame(std::shared_ptr<GxFieldSorter> sorter)
+    : sorter_(RuleOrPlain(std::move(sorter))) {}
 
 GxPinSortValue::GxPinSortValue(std::shared_ptr<GxPin> sortedPin) : pin(std::move(sortedPin)) {
     orders.fill(-1);

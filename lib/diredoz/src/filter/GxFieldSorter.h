@@ -6,6 +6,7 @@
 #include "diredoz/diredoz_export.h"
 
 #include <array>
+#include <cstddef>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -20,6 +21,11 @@ struct DIREDOZ_EXPORT GxFieldSorter {
     virtual ~GxFieldSorter();
     /// True when a sorts before b.
     virtual bool operator()(const std::string& a, const std::string& b) const;
+    /// A hash under which values the rule takes as one value hash alike. A rule that compares
+    /// otherwise than its base overrides it too.
+    virtual std::size_t Hash(const std::string& value) const;
+    /// The hash of the text with ASCII letters folded to lower case.
+    static std::size_t HashNoCase(const std::string& value);
 
     /// The case-insensitive three-way comparison used by the text rules.
     static int CompareNoCase(const std::string& a, const std::string& b);
@@ -32,6 +38,7 @@ struct DIREDOZ_EXPORT GxFieldSorter {
 struct DIREDOZ_EXPORT GxOrderFieldSorter : GxFieldSorter {
     ~GxOrderFieldSorter() override;
     bool operator()(const std::string& a, const std::string& b) const override;
+    std::size_t Hash(const std::string& value) const override;
 };
 
 /// The design-rule order column compares as the order column does.
@@ -43,6 +50,7 @@ struct DIREDOZ_EXPORT GxDrcOrderFieldSorter : GxOrderFieldSorter {
 struct DIREDOZ_EXPORT GxNetFieldSorter : GxFieldSorter {
     ~GxNetFieldSorter() override;
     bool operator()(const std::string& a, const std::string& b) const override;
+    std::size_t Hash(const std::string& value) const override;
 };
 
 /// Scalar values ("" and "(Scalar)") first, then ranges: wider first, then the larger first
@@ -50,6 +58,7 @@ struct DIREDOZ_EXPORT GxNetFieldSorter : GxFieldSorter {
 struct DIREDOZ_EXPORT GxSliceFieldSorter : GxFieldSorter {
     ~GxSliceFieldSorter() override;
     bool operator()(const std::string& a, const std::string& b) const override;
+    std::size_t Hash(const std::string& value) const override;
 };
 
 /// Text order with the design's top instance before every other value. Without a top instance
@@ -58,6 +67,7 @@ struct DIREDOZ_EXPORT GxInstanceFieldSorter : GxFieldSorter {
     explicit GxInstanceFieldSorter(std::weak_ptr<GxInstanceFilter> filter);
     ~GxInstanceFieldSorter() override;
     bool operator()(const std::string& a, const std::string& b) const override;
+    std::size_t Hash(const std::string& value) const override;
 
     /// The filter that knows the top instance, or empty when it is gone.
     std::shared_ptr<GxInstanceFilter> GetFilter() const { return filter_.lock(); }
@@ -78,6 +88,26 @@ struct DIREDOZ_EXPORT GxFieldMapSort {
 
     bool operator()(const std::string& a, const std::string& b) const { return (*sorter_)(a, b); }
     const std::shared_ptr<GxFieldSorter>& GetSorter() const { return sorter_; }
+
+private:
+    std::shared_ptr<GxFieldSorter> sorter_;  // the rule; never empty
+};
+
+/// The hash of a bag's look-up index: the shared sorter's hash.
+struct DIREDOZ_EXPORT GxFieldMapHash {
+    explicit GxFieldMapHash(std::shared_ptr<GxFieldSorter> sorter = nullptr);
+    std::size_t operator()(const std::string& value) const { return sorter_->Hash(value); }
+
+private:
+    std::shared_ptr<GxFieldSorter> sorter_;  // the rule; never empty
+};
+
+/// The equality of a bag's look-up index: neither value sorts before the other.
+struct DIREDOZ_EXPORT GxFieldMapSame {
+    explicit GxFieldMapSame(std::shared_ptr<GxFieldSorter> sorter = nullptr);
+    bool operator()(const std::string& a, const std::string& b) const {
+        return !(*sorter_)(a, b) && !(*sorter_)(b, a);
+    }
 
 private:
     std::shared_ptr<GxFieldSorter> sorter_;  // the rule; never empty

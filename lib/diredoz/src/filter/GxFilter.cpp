@@ -218,7 +218,7 @@ void GxFilter::ShowPin(std::shared_ptr<GxPin> pin) {
     } else if (!bag.IsSameValue(entry->second->GetName(), value)) {
         ChangePin(pin);
     }
-    const GxFilterValueBag::name_iterator found = bag.get<name>().find(value);
+    const GxFilterValueBag::name_iterator found = bag.Find(value);
     if (found == bag.get<name>().end()) {
         QelDoAssertion(kSource, 474);
         return;
@@ -232,7 +232,7 @@ void GxFilter::HidePin(std::shared_ptr<GxPin> pin) {
         return;
     }
     GxFilterValueBag& bag = *GetValueMap();
-    const GxFilterValueBag::name_iterator found = bag.get<name>().find(value);
+    const GxFilterValueBag::name_iterator found = bag.Find(value);
     if (found == bag.get<name>().end()) {
         QelDoAssertion(kSource, 461);
         return;
@@ -326,7 +326,7 @@ void GxFilter::AddChangeData(std::shared_ptr<FilterChangeData> change) {
         return;
     }
     GxFilterValueBag& bag = *GetValueMap();
-    const GxFilterValueBag::name_iterator oldPosition = bag.get<name>().find(change->oldValue);
+    const GxFilterValueBag::name_iterator oldPosition = bag.Find(change->oldValue);
     // Values that are one bucket under the kind's rule only rename the bucket; anything else
     // moves the pin, so a pin never joins and leaves the same bucket.
     if (bag.IsSameValue(change->oldValue, change->newValue)) {
@@ -402,7 +402,7 @@ void GxFilter::SortNewValue(std::shared_ptr<GxPin> pin) {
     }
     SetPinMap(pin, bucket, pinMap_.end());
     GxFilterValueBag::NameIndex& byName = bag.get<name>();
-    const GxFilterValueBag::name_iterator self = byName.find(value);
+    const GxFilterValueBag::name_iterator self = bag.Find(value);
     const GxFilterValueBag::name_iterator next = std::next(self);
     GxFilterValueBag::OrderIndex& sequence = bag.get<order>();
     sequence.relocate(next == byName.end() ? sequence.end() : bag.project<order>(next),

@@ -7,6 +7,8 @@
 #include "QelAssert.h"
 #include "SysPrint.h"
 
+#include <iterator>
+
 namespace Diredoz {
 
 namespace {
@@ -25,7 +27,10 @@ const char* const kSource = "lib/diredoz/src/filter/GxFilterValueBag";
 GxFilterValueContainer::ctor_args_list ArgsFor(std::shared_ptr<GxFieldSorter> sorter) {
     GxFilterValueContainer::ctor_args_list args;
     args.get_head() = GxFilterValueBag::NameIndex::ctor_args(
-        GxFilterValueContainer::key_from_value(), GxFieldMapSort(std::move(sorter)));
+        GxFilterValueContainer::key_from_value(), GxFieldMapSort(sorter));
+    boost::get<2>(args) = GxFilterValueContainer::index<lookup>::type::ctor_args(
+        0, GxFilterValueContainer::index<lookup>::type::key_from_value(), GxFieldMapHash(sorter),
+        GxFieldMapSame(sorter));
     return args;
 }
 
@@ -126,21 +131,31 @@ std::shared_ptr<GxFilterValue> GxFilterValueBag::AddFV(const std::shared_ptr<GxP
 
 std::shared_ptr<GxFilterValue> GxFilterValueBag::InsertFV(const std::shared_ptr<GxPin>& pin,
                                                           const std::string& value) {
-    NameIndex& byName = get<name>();
-    const name_iterator found = byName.find(value);
-    if (found != byName.end()) {
-        ApplyInPlace(found, FVAddPin(pin));
-        return *found;
+    const auto& hashed = get<lookup>();
+    const auto hit = hashed.find(value);
+    if (hit != hashed.end()) {
+        ApplyInPlace(hit, FVAddPin(pin));
+        return *hit;
     }
-    return AddNewFV(pin, value, byName.upper_bound(value));
+    // Not hashed alike: the value index has the last word, and its successor is where a new
+    // bucket goes.
+    NameIndex& byName = get<name>();
+    const name_iterator successor = byName.upper_bound(value);
+    if (successor != byName.begin()) {
+        const name_iterator previous = std::prev(successor);
+        if (!byName.key_comp()((*previous)->GetName(), value)) {
+            ApplyInPlace(previous, FVAddPin(pin));
+            return *previous;
+        }
+    }
+    return AddNewFV(pin, value, successor);
 }
 
 std::shared_ptr<GxFilterValue> GxFilterValueBag::InsertFV(const std::shared_ptr<GxPin>& pin,
                                                           const std::string& value,
                                                           name_iterator position) {
-    NameIndex& byName = get<name>();
-    const name_iterator found = byName.find(value);
-    if (found != byName.end()) {
+    const name_iterator found = Find(value);
+    if (found != get<name>().end()) {
         ApplyInPlace(found, FVAddPin(pin));
         return *found;
     }
@@ -164,7 +179,7 @@ std::shared_ptr<GxFilterValue> GxFilterValueBag::AddNewFV(const std::shared_ptr<
 
 bool GxFilterValueBag::RemoveFV(const std::shared_ptr<GxPin>& pin, const std::string& value) {
     NameIndex& byName = get<name>();
-    const name_iterator found = byName.find(value);
+    const name_iterator found = Find(value);
     if (found == byName.end()) {
         QelDoAssertion(kSource, 183);
         return false;
@@ -179,9 +194,17 @@ bool GxFilterValueBag::RemoveFV(const std::shared_ptr<GxPin>& pin, const std::st
 }
 
 std::shared_ptr<GxFilterValue> GxFilterValueBag::GetFV(const std::string& value) const {
-    const NameIndex& byName = get<name>();
-    const name_iterator found = byName.find(value);
-    return found == byName.end() ? std::shared_ptr<GxFilterValue>() : *found;
+    const name_iterator found = Find(value);
+    return found == get<name>().end() ? std::shared_ptr<GxFilterValue>() : *found;
+}
+
+GxFilterValueBag::name_iterator GxFilterValueBag::Find(const std::string& value) const {
+    const auto& hashed = get<lookup>();
+    const auto found = hashed.find(value);
+    if (found != hashed.end()) {
+        return project<name>(found);
+    }
+    return get<name>().find(value);
 }
 
 bool GxFilterValueBag::ChangeName(name_iterator position, const std::string& value) {
@@ -190,7 +213,7 @@ bool GxFilterValueBag::ChangeName(name_iterator position, const std::string& val
         QelDoAssertion(kSource, __LINE__);
         return false;
     }
-    const name_iterator found = byName.find(value);
+    const name_iterator found = Find(value);
     if (found != byName.end() && found != position) {
         return false;
     }

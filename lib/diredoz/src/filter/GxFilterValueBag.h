@@ -6,6 +6,7 @@
 #include "filter/GxFieldSorter.h"
 #include "filter/GxFilterValue.h"
 
+#include <boost/multi_index/hashed_index.hpp>
 #include <boost/multi_index/mem_fun.hpp>
 #include <boost/multi_index/ordered_index.hpp>
 #include <boost/multi_index/sequenced_index.hpp>
@@ -23,6 +24,8 @@ namespace Diredoz {
 struct DIREDOZ_EXPORT name {};
 /// Tag of the bag's display sequence.
 struct DIREDOZ_EXPORT order {};
+/// Tag of the bag's hashed look-up by value text.
+struct DIREDOZ_EXPORT lookup {};
 
 /// One change to one bucket, applied in place while the bucket sits in the bag: calls the
 /// bucket's operation with the argument held.
@@ -45,8 +48,8 @@ using FVRemovePin = FVChange<const std::shared_ptr<GxPin>&, &GxFilterValue::Remo
 using FVChangeName = FVChange<const std::string&, &GxFilterValue::SetName>;
 using FVChangeOrder = FVChange<int, &GxFilterValue::SetOrder>;
 
-/// The two views of a filter's buckets: a unique index by value text, compared by the field
-/// kind's rule, and the display sequence.
+/// The views of a filter's buckets: a unique index by value text, compared by the field
+/// kind's rule, the display sequence, and a hashed look-up under the same rule.
 using GxFilterValueContainer = boost::multi_index_container<
     std::shared_ptr<GxFilterValue>,
     boost::multi_index::indexed_by<
@@ -55,7 +58,12 @@ using GxFilterValueContainer = boost::multi_index_container<
             boost::multi_index::const_mem_fun<GxFilterValue, const std::string&,
                                               &GxFilterValue::GetName>,
             GxFieldMapSort>,
-        boost::multi_index::sequenced<boost::multi_index::tag<order>>>>;
+        boost::multi_index::sequenced<boost::multi_index::tag<order>>,
+        boost::multi_index::hashed_unique<
+            boost::multi_index::tag<lookup>,
+            boost::multi_index::const_mem_fun<GxFilterValue, const std::string&,
+                                              &GxFilterValue::GetName>,
+            GxFieldMapHash, GxFieldMapSame>>>;
 
 /// The buckets of one filter: one per distinct value, kept in value order for look-up and in
 /// display order for the grid. A bucket lives while it has at least one pin.
@@ -99,6 +107,9 @@ public:
     bool RemoveFV(const std::shared_ptr<GxPin>& pin, const std::string& value);
     /// The bucket of the value, or empty.
     std::shared_ptr<GxFilterValue> GetFV(const std::string& value) const;
+    /// The bucket of the value in the value index, or the index's end: a hashed look-up, with
+    /// the value index asked as well when the hash finds nothing.
+    name_iterator Find(const std::string& value) const;
 
     /// Renames the bucket, keeping its place in the sequence; false (and no change) when
     /// another bucket already has that value.
