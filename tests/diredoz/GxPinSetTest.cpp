@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -115,6 +119,51 @@ TEST(GxPinMap, FindsDeadPinsAndRefusesToRemoveAbsentOnes) {
     map.Remove(weak);
     EXPECT_TRUE(map.empty());
     EXPECT_EQ(map.Find(weak), nullptr);
+}
+
+TEST(GxNodePool, BlocksAreAlignedDistinctAndSurviveTheirNeighboursRelease) {
+    // Enough blocks of each size to fill several slabs, released in an interleaved order.
+    const std::size_t sizes[] = {1, 24, 48, 64, 100, GxNodePool::kLargest};
+    const std::size_t count = 3000;
+    struct Block {
+        unsigned char* data;
+        std::size_t size;
+        unsigned char mark;
+    };
+    std::vector<Block> blocks;
+    auto take = [&](std::size_t size) {
+        auto* data = static_cast<unsigned char*>(GxNodePool::Allocate(size));
+        const auto mark = static_cast<unsigned char>(blocks.size() * 7 + 1);
+        std::fill(data, data + size, mark);
+        blocks.push_back({data, size, mark});
+    };
+    auto intact = [](const Block& b) {
+        return std::all_of(b.data, b.data + b.size, [&](unsigned char c) { return c == b.mark; });
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        for (std::size_t size : sizes) {
+            take(size);
+        }
+    }
+    for (const Block& b : blocks) {
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(b.data) % alignof(std::max_align_t), 0u);
+    }
+    std::vector<Block> kept;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        if (i % 3 == 0) {
+            GxNodePool::Deallocate(blocks[i].data, blocks[i].size);
+        } else {
+            kept.push_back(blocks[i]);
+        }
+    }
+    blocks = kept;
+    for (std::size_t i = 0; i < count; ++i) {
+        take(sizes[i % std::size(sizes)]);  // reuses the released blocks and adds slabs
+    }
+    EXPECT_TRUE(std::all_of(blocks.begin(), blocks.end(), intact));
+    for (const Block& b : blocks) {
+        GxNodePool::Deallocate(b.data, b.size);
+    }
 }
 
 }  // namespace

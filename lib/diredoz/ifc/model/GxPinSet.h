@@ -5,8 +5,10 @@
 
 #include "diredoz/diredoz_export.h"
 
+#include <cstddef>
 #include <map>
 #include <memory>
+#include <new>
 #include <set>
 #include <string>
 
@@ -26,12 +28,68 @@ class GxPin;
 class GxPinMap;
 class GxFilterValue;
 
+/// Blocks of one small size carved from large slabs, for the nodes of the pin containers:
+/// a grid holds several tree nodes per pin, and the general allocator adds a header and
+/// rounding to each. A slab goes back to the general allocator as soon as its last block is
+/// given back (one empty slab per size is kept in reserve). Single-threaded, as the grid is.
+class DIREDOZ_EXPORT GxNodePool {
+public:
+    /// The largest block the pool serves; larger requests go to operator new.
+    static constexpr std::size_t kLargest = 128;
+
+    /// A block of size bytes (1 to kLargest), aligned as any object of that size.
+    static void* Allocate(std::size_t size);
+    /// Gives back a block that Allocate returned for the same size.
+    static void Deallocate(void* block, std::size_t size) noexcept;
+};
+
+/// The allocator of the pin containers: single nodes come from GxNodePool, anything else from
+/// operator new. It has no state, so every copy is interchangeable with every other.
+template <typename T>
+class GxNodeAllocator {
+public:
+    using value_type = T;
+
+    GxNodeAllocator() noexcept = default;
+    template <typename U>
+    GxNodeAllocator(const GxNodeAllocator<U>&) noexcept {}
+
+    T* allocate(std::size_t n) {
+        if (Pooled(n)) {
+            return static_cast<T*>(GxNodePool::Allocate(sizeof(T)));
+        }
+        return std::allocator<T>().allocate(n);
+    }
+    void deallocate(T* block, std::size_t n) noexcept {
+        if (Pooled(n)) {
+            GxNodePool::Deallocate(block, sizeof(T));
+        } else {
+            std::allocator<T>().deallocate(block, n);
+        }
+    }
+
+    template <typename U>
+    bool operator==(const GxNodeAllocator<U>&) const noexcept {
+        return true;
+    }
+    template <typename U>
+    bool operator!=(const GxNodeAllocator<U>&) const noexcept {
+        return false;
+    }
+
+private:
+    static bool Pooled(std::size_t n) {
+        return n == 1 && sizeof(T) <= GxNodePool::kLargest &&
+               alignof(T) <= alignof(std::max_align_t);
+    }
+};
+
 /// A set of design pins held weakly. An entry whose pin died stays in the set and is still
 /// found by a copy of its weak reference.
 class DIREDOZ_EXPORT VxPinSet {
 public:
     using Key = std::weak_ptr<Vxmodel::VxPinBase>;
-    using Set = std::set<Key, std::owner_less<Key>>;
+    using Set = std::set<Key, std::owner_less<Key>, GxNodeAllocator<Key>>;
     using iterator = Set::iterator;
     using const_iterator = Set::const_iterator;
 
@@ -67,7 +125,8 @@ private:
 class DIREDOZ_EXPORT GxPinMap {
 public:
     using Key = std::weak_ptr<Vxmodel::VxPinBase>;
-    using Map = std::map<Key, std::shared_ptr<GxPin>, std::owner_less<Key>>;
+    using Map = std::map<Key, std::shared_ptr<GxPin>, std::owner_less<Key>,
+                         GxNodeAllocator<std::pair<const Key, std::shared_ptr<GxPin>>>>;
     using iterator = Map::iterator;
     using const_iterator = Map::const_iterator;
 
@@ -97,7 +156,8 @@ private:
 /// and what layouts and filters keep. Always held through a shared pointer.
 class DIREDOZ_EXPORT GxPinSet {
 public:
-    using Set = std::set<std::shared_ptr<GxPin>, std::owner_less<std::shared_ptr<GxPin>>>;
+    using Set = std::set<std::shared_ptr<GxPin>, std::owner_less<std::shared_ptr<GxPin>>,
+                         GxNodeAllocator<std::shared_ptr<GxPin>>>;
     using iterator = Set::iterator;
     using const_iterator = Set::const_iterator;
     using value_type = Set::value_type;
@@ -161,7 +221,8 @@ private:
 class DIREDOZ_EXPORT PinFilterMap {
 public:
     using Key = std::shared_ptr<GxPin>;
-    using Map = std::map<Key, std::shared_ptr<GxFilterValue>, std::owner_less<Key>>;
+    using Map = std::map<Key, std::shared_ptr<GxFilterValue>, std::owner_less<Key>,
+                         GxNodeAllocator<std::pair<const Key, std::shared_ptr<GxFilterValue>>>>;
     using iterator = Map::iterator;
     using const_iterator = Map::const_iterator;
 
