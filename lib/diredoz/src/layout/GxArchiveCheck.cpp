@@ -13,6 +13,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Diredoz {
@@ -164,6 +165,7 @@ public:
 
     std::string CheckFilter(const std::string& text) {
         const pugi::xml_node root = Parse(text, "filter");
+        out_.reserve(text.size());  // a text the archive wrote comes out as long as it went in
         Attributes attributes = ReadAttributes(root);
         const std::string written = ObjectPreamble(root, attributes, kLayoutFilter);
         Open("filter", written, 0);
@@ -780,30 +782,53 @@ private:
 
     /// A text value, written back escaped as the archive escapes it.
     void Leaf(const pugi::xml_node& element, int depth) {
-        const std::string text = Text(element);
-        Open(element.name(), "", depth);
-        for (const char c : text) {
-            switch (c) {
-            case '&':
-                out_ += "&amp;";
-                break;
-            case '<':
-                out_ += "&lt;";
-                break;
-            case '>':
-                out_ += "&gt;";
-                break;
-            case '"':
-                out_ += "&quot;";
-                break;
-            case '\'':
-                out_ += "&apos;";
-                break;
-            default:
-                out_ += c;
+        // The checks of Text, with the value escaped straight into the output.
+        if (element.first_attribute()) {
+            Fail("has attributes, which a value does not have", element);
+        }
+        const std::string_view name = element.name();
+        Open(name, "", depth);
+        for (const pugi::xml_node& child : element.children()) {
+            if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
+                AppendEscaped(child.value());
+            } else if (child.type() == pugi::node_element) {
+                Fail("holds an element where a value belongs", element);
             }
         }
-        End(element.name(), depth);
+        End(name, depth);
+    }
+
+    /// Appends the text with the characters the archive escapes replaced by their entities.
+    void AppendEscaped(const char* text) {
+        const char* run = text;  // start of the characters not written yet
+        for (const char* at = text;; ++at) {
+            const char* entity = nullptr;
+            switch (*at) {
+            case '\0':
+                out_.append(run, static_cast<std::size_t>(at - run));
+                return;
+            case '&':
+                entity = "&amp;";
+                break;
+            case '<':
+                entity = "&lt;";
+                break;
+            case '>':
+                entity = "&gt;";
+                break;
+            case '"':
+                entity = "&quot;";
+                break;
+            case '\'':
+                entity = "&apos;";
+                break;
+            default:
+                continue;
+            }
+            out_.append(run, static_cast<std::size_t>(at - run));
+            out_ += entity;
+            run = at + 1;
+        }
     }
 
     /// A value that is a number without sign no larger than limit.
@@ -841,22 +866,27 @@ private:
 
     /// Writes a start tag as the archive does: on a new line indented by depth, except at the
     /// top.
-    void Open(const std::string& name, const std::string& attributes, int depth) {
+    void Open(std::string_view name, std::string_view attributes, int depth) {
         if (depth > 0) {
             out_ += '\n';
             out_.append(static_cast<std::size_t>(depth), '\t');
         }
-        out_ += '<' + name + attributes + '>';
+        out_ += '<';
+        out_ += name;
+        out_ += attributes;
+        out_ += '>';
         lastWasOpen_ = true;
     }
 
     /// Writes an end tag: right after its start tag or value, else on a new line.
-    void End(const std::string& name, int depth) {
+    void End(std::string_view name, int depth) {
         if (!lastWasOpen_) {
             out_ += '\n';
             out_.append(static_cast<std::size_t>(depth), '\t');
         }
-        out_ += "</" + name + '>';
+        out_ += "</";
+        out_ += name;
+        out_ += '>';
         if (depth == 0) {
             out_ += '\n';
         }
