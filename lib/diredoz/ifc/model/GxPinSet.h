@@ -182,6 +182,11 @@ public:
     std::pair<iterator, bool> insert(const std::shared_ptr<GxPin>& pin) {
         return pins_.insert(pin);
     }
+    /// Inserts with a hint: constant time when the pin belongs just before the hint (pins
+    /// arriving in identity order go in at the end this way).
+    iterator insert(const_iterator hint, const std::shared_ptr<GxPin>& pin) {
+        return pins_.insert(hint, pin);
+    }
     template <typename It>
     void insert(It first, It last) {
         pins_.insert(first, last);
@@ -232,6 +237,10 @@ public:
     iterator insert(const_iterator hint, const Map::value_type& entry) {
         return map_.insert(hint, entry);
     }
+    /// The first entry whose pin does not come before the given one.
+    iterator lower_bound(const Key& pin) { return map_.lower_bound(pin); }
+    /// Whether the first pin comes before the second in the map's order.
+    bool Before(const Key& a, const Key& b) const { return map_.key_comp()(a, b); }
     iterator erase(const_iterator it) { return map_.erase(it); }
     std::size_t erase(const Key& pin) { return map_.erase(pin); }
     iterator find(const Key& pin) { return map_.find(pin); }

@@ -148,13 +148,17 @@ void GxFilter::AddPin(const std::shared_ptr<GxPin>& pin, const std::string& valu
 }
 
 void GxFilter::AddPin(std::shared_ptr<GxPin> pin) {
-    if (pinMap_.find(pin) != pinMap_.end()) {
+    // One search finds a known pin or the place of a new one (batches come in identity order,
+    // so that place is usually the end).
+    const PinFilterMap::iterator place = pinMap_.lower_bound(pin);
+    if (place != pinMap_.end() && !pinMap_.Before(pin, place->first)) {
         ChangePin(pin);
         return;
     }
     std::string value;
     if (ReadValue(pin, value)) {
-        AddPin(pin, value);
+        pinMap_.insert(place, {pin, GetValueMap()->InsertFV(pin, value)});
+        added_ = true;
     }
 }
 

@@ -34,8 +34,9 @@ GxFilterValue::~GxFilterValue() = default;
 
 void GxFilterValue::AddPin(const std::shared_ptr<GxPin>& pin) {
     if (pin) {
-        refPins_->insert(pin);
-        showPins_->insert(pin);
+        // Batches hand pins over in identity order, so the end is the usual place.
+        refPins_->insert(refPins_->end(), pin);
+        showPins_->insert(showPins_->end(), pin);
     }
 }
 
