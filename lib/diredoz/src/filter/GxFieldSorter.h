@@ -106,7 +106,8 @@ private:
 struct DIREDOZ_EXPORT GxFieldMapSame {
     explicit GxFieldMapSame(std::shared_ptr<GxFieldSorter> sorter = nullptr);
     bool operator()(const std::string& a, const std::string& b) const {
-        return !(*sorter_)(a, b) && !(*sorter_)(b, a);
+        // Equal texts are one value under every rule (no value sorts before itself).
+        return a == b || (!(*sorter_)(a, b) && !(*sorter_)(b, a));
     }
 
 private:

@@ -150,7 +150,10 @@ void GxFilter::AddPin(const std::shared_ptr<GxPin>& pin, const std::string& valu
 void GxFilter::AddPin(std::shared_ptr<GxPin> pin) {
     // One search finds a known pin or the place of a new one (batches come in identity order,
     // so that place is usually the end).
-    const PinFilterMap::iterator place = pinMap_.lower_bound(pin);
+    const PinFilterMap::iterator place =
+        pinMap_.empty() || pinMap_.Before(std::prev(pinMap_.end())->first, pin)
+            ? pinMap_.end()
+            : pinMap_.lower_bound(pin);
     if (place != pinMap_.end() && !pinMap_.Before(pin, place->first)) {
         ChangePin(pin);
         return;
