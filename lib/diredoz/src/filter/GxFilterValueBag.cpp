@@ -167,13 +167,20 @@ std::shared_ptr<GxFilterValue> GxFilterValueBag::AddNewFV(const std::shared_ptr<
                                                           name_iterator position) {
     auto bucket = std::make_shared<GxFilterValue>(value);
     bucket->AddPin(pin);
+    NameIndex& byName = get<name>();
     OrderIndex& sequence = get<order>();
     const order_iterator before =
-        position == get<name>().end() ? sequence.end() : project<order>(position);
-    const std::pair<order_iterator, bool> placed = sequence.insert(before, bucket);
-    if (placed.second) {
-        NoteInserted(placed.first, before);
+        position == byName.end() ? sequence.end() : project<order>(position);
+    // Inserted through the value index with the position as a hint (it is the value-order
+    // successor when the caller has no other place in mind, which spares a second search),
+    // then moved to its place in the display sequence.
+    const name_iterator placed = byName.insert(position, bucket);
+    if (*placed != bucket) {
+        return bucket;
     }
+    const order_iterator inSequence = project<order>(placed);
+    sequence.relocate(before, inSequence);
+    NoteInserted(inSequence, before);
     return bucket;
 }
 
