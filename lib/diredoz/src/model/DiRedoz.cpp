@@ -110,16 +110,22 @@ void ForGridPins(const std::weak_ptr<Vxmodel::VxPinBase>& weak, const Add& add) 
     }
 }
 
-using PinList = std::vector<VxPinSet::Key>;
-
-/// The grid pins of the instance, appended to the list.
-void AppendInstancePins(const std::shared_ptr<Vxmodel::VxInstance>& instance, PinList& list) {
+/// Hands each grid pin of the instance (none for an empty pointer) to add.
+template <typename Add>
+void ForInstanceGridPins(const std::shared_ptr<Vxmodel::VxInstance>& instance, const Add& add) {
     if (!instance) {
         return;
     }
     for (const auto& pin : instance->GetPins(false)) {
-        ForGridPins(pin, [&list](const VxPinSet::Key& gridPin) { list.push_back(gridPin); });
+        ForGridPins(pin, add);
     }
+}
+
+using PinList = std::vector<VxPinSet::Key>;
+
+/// The grid pins of the instance, appended to the list.
+void AppendInstancePins(const std::shared_ptr<Vxmodel::VxInstance>& instance, PinList& list) {
+    ForInstanceGridPins(instance, [&list](const VxPinSet::Key& pin) { list.push_back(pin); });
 }
 
 bool SamePin(const VxPinSet::Key& a, const VxPinSet::Key& b) {
@@ -134,12 +140,7 @@ void DiRedozImpl::InsertPin(const std::weak_ptr<Vxmodel::VxPinBase>& weak, VxPin
 
 void DiRedozImpl::InstancePins(const std::shared_ptr<Vxmodel::VxInstance>& instance,
                                VxPinSet& set) {
-    if (!instance) {
-        return;
-    }
-    for (const auto& pin : instance->GetPins(false)) {
-        InsertPin(pin, set);
-    }
+    ForInstanceGridPins(instance, [&set](const VxPinSet::Key& pin) { set.insert(pin); });
 }
 
 void DiRedozImpl::NetPins(const std::shared_ptr<Vxmodel::VxNetBase>& net) {
