@@ -108,6 +108,13 @@ TEST_F(GridModel, EachDesignBatchBecomesOneBatchOfGridEvents) {
              t.model->Connect(t.Pin("U2", "d"), t.Net("n2"));
          },
          {"begin", "change U1:q U2:d", "end"}},
+        {"pins trading nets in one batch change every pin of both nets once",
+         [](TestDesign& t) {
+             VxUpdateBatch batch(*t.model);
+             t.model->Connect(t.Pin("U2", "d"), t.Net("clk"));
+             t.model->Connect(t.Pin("U1", "clk"), t.Net("n1"));
+         },
+         {"begin", "change U1:clk U1:q U2:d top:clk", "end"}},
         {"add then rename in one batch",
          [](TestDesign& t) {
              VxUpdateBatch batch(*t.model);
