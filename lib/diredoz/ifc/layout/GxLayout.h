@@ -221,7 +221,7 @@ private:
     /// Enters the pin under its qualified name, replacing a pin of the same name.
     static void AddPinToNameMap(const std::shared_ptr<GxPin>& pin,
                                 const std::shared_ptr<GxPinNameMap>& map);
-    /// The pins of GetEnabledPins as a list in no particular order, without building a set.
+    /// The pins of GetEnabledPins as a list in the set's order, without building a set.
     std::vector<std::shared_ptr<GxPin>> GetEnabledPinList();
 
     friend class GxLayoutFilter;

@@ -668,18 +668,9 @@ const std::shared_ptr<GxPinSet>& GxLayout::GetTopPins() {
 }
 
 std::shared_ptr<GxPinSet> GxLayout::GetEnabledPins() {
-    std::shared_ptr<DiRedoz> model = GetDiRedoz();
-    if (!model) {
-        return std::make_shared<GxPinSet>();
-    }
-    std::shared_ptr<GxPinSet> enabled = model->GetEnabledPins();
-    if (!IsNetRow(horizontal_)) {
-        const std::shared_ptr<GxPinSet> constants = model->GetConstPins();
-        for (const auto& pin : *constants) {
-            enabled->Remove(pin);
-        }
-    }
-    return enabled;
+    const std::vector<std::shared_ptr<GxPin>> enabled = GetEnabledPinList();
+    // In set order already, so the set is built without searching.
+    return std::make_shared<GxPinSet>(enabled.begin(), enabled.end());
 }
 
 std::vector<std::shared_ptr<GxPin>> GxLayout::GetEnabledPinList() {
@@ -703,6 +694,7 @@ std::vector<std::shared_ptr<GxPin>> GxLayout::GetEnabledPinList() {
                                      }),
                       enabled.end());
     }
+    std::sort(enabled.begin(), enabled.end(), GxPinSet::Set::key_compare());
     return enabled;
 }
 

@@ -51,17 +51,7 @@ std::vector<std::shared_ptr<GxPin>> GxLayoutFilter::GetEnabledPins() const {
     if (!layout_) {
         return {};
     }
-    std::vector<std::shared_ptr<GxPin>> enabled = layout_->GetEnabledPinList();
-    const GxPinSet::Set::key_compare before;
-    std::sort(enabled.begin(), enabled.end(), before);
-    // A grid pin listed twice is one pin of the set.
-    enabled.erase(
-        std::unique(enabled.begin(), enabled.end(),
-                    [&before](const std::shared_ptr<GxPin>& a, const std::shared_ptr<GxPin>& b) {
-                        return !before(a, b) && !before(b, a);
-                    }),
-        enabled.end());
-    return enabled;
+    return layout_->GetEnabledPinList();
 }
 
 void GxLayoutFilter::HideReadPins() {

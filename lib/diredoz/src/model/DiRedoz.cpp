@@ -497,11 +497,18 @@ std::shared_ptr<GxPinSet> DiRedoz::GetPinSet(const std::shared_ptr<VxPinSet>& pi
 }
 
 std::shared_ptr<GxPinSet> DiRedoz::GetEnabledPins() {
-    auto result = std::make_shared<GxPinSet>();
-    for (const auto& entry : *GetPinMap()) {
-        result->InsertEnabled(entry.second);
+    // The map is in design-pin order: sorted into grid-pin order first, the set is built
+    // without searching.
+    std::vector<std::shared_ptr<GxPin>> enabled;
+    const std::shared_ptr<GxPinMap>& map = GetPinMap();
+    enabled.reserve(map->size());
+    for (const auto& entry : *map) {
+        if (entry.second && entry.second->IsEnabledByDefault()) {
+            enabled.push_back(entry.second);
+        }
     }
-    return result;
+    std::sort(enabled.begin(), enabled.end(), GxPinSet::Set::key_compare());
+    return std::make_shared<GxPinSet>(enabled.begin(), enabled.end());
 }
 
 std::shared_ptr<GxPinSet> DiRedoz::GetPinsInNet(const std::shared_ptr<Vxmodel::VxNetBase>& net) {
