@@ -35,9 +35,8 @@ public:
 
 private:
     friend class boost::serialization::access;
-    /// A new set of the layout's enabled pins that are not in visible.
-    std::shared_ptr<GxPinSet> GetHiddenPins(const std::shared_ptr<GxPinSet>& visible) const;
-    /// As above, given the enabled pins in pin-set order, so that both axes share them.
+    /// A new set of the enabled pins (in pin-set order, shared by both axes) that are not in
+    /// visible.
     std::shared_ptr<GxPinSet> GetHiddenPins(const std::vector<std::shared_ptr<GxPin>>& enabled,
                                             const std::shared_ptr<GxPinSet>& visible) const;
     /// The layout's enabled pins in pin-set order; none without a layout.

@@ -138,6 +138,8 @@ public:
     bool IsEnabledByDefault() const;
     /// Instance name, ":", then the base name (base true) or the name.
     std::string GetQualifiedName(bool base) const;
+    /// Appends the qualified name to text, without a string of its own.
+    void AppendQualifiedName(std::string& text, bool base) const;
     const VxBusRange& GetRange() const { return pinData_.GetRange(); }
     /// The design pin's order number; -1 when the design pin is gone.
     int GetOrder() const;

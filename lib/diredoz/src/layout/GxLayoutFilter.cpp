@@ -28,11 +28,6 @@ void GxLayoutFilter::SetLayout(std::shared_ptr<GxLayout> layout) {
 }
 
 std::shared_ptr<GxPinSet>
-GxLayoutFilter::GetHiddenPins(const std::shared_ptr<GxPinSet>& visible) const {
-    return GetHiddenPins(GetEnabledPins(), visible);
-}
-
-std::shared_ptr<GxPinSet>
 GxLayoutFilter::GetHiddenPins(const std::vector<std::shared_ptr<GxPin>>& enabled,
                               const std::shared_ptr<GxPinSet>& visible) const {
     auto hidden = std::make_shared<GxPinSet>();
@@ -94,12 +89,9 @@ void GxPinNameMap::Enter(const std::shared_ptr<GxPin>& pin) {
     if (!pin) {
         return;
     }
-    // The qualified name as GxPin::GetQualifiedName(false) spells it, written straight into
-    // the common buffer instead of into a new string per pin.
+    // The qualified name goes straight into the common buffer, not into a string per pin.
     const std::size_t offset = names_.size();
-    names_ += pin->GetInstanceName();
-    names_ += ':';
-    names_ += pin->GetName();
+    pin->AppendQualifiedName(names_, false);
     entered_.push_back(Entered{offset, names_.size() - offset, pin});
 }
 

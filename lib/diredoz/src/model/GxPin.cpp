@@ -322,7 +322,15 @@ bool GxPin::IsEnabledByDefault() const {
 }
 
 std::string GxPin::GetQualifiedName(bool base) const {
-    return GetInstanceName() + ":" + (base ? GetBaseName() : GetName());
+    std::string text;
+    AppendQualifiedName(text, base);
+    return text;
+}
+
+void GxPin::AppendQualifiedName(std::string& text, bool base) const {
+    text += GetInstanceName();
+    text += ':';
+    text += base ? GetBaseName() : GetName();
 }
 
 int GxPin::GetOrder() const {
