@@ -9,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -221,32 +223,82 @@ TEST_F(GridModel, RemovedPinLeavesThePinMapAfterItsEvent) {
     EXPECT_TRUE(gx.expired());
 }
 
-TEST_F(GridModel, FailureInsideABatchIsReportedAndTheBatchStillEnds) {
-    recorder->onAdd = [] { throw std::runtime_error("client failed"); };
-    recorder->events.clear();
-    {
-        QelAssertionCapture capture;
-        d.In("U1", "x");
-        EXPECT_EQ(capture.Reports(), (Reports{{"lib/diredoz/src/model/DiRedoz", 662}}));
-    }
-    EXPECT_EQ(recorder->events, (Events{"begin", "add U1:x", "end"}));
+TEST_F(GridModel, AThrowingClientIsReportedAndNeitherEndsTheProgramNorStarvesTheOthers) {
+    const char* const kPublisher = "lib/publ/src/PublPublisher";
+    for (const char* when : {"begin", "add", "end"}) {
+        SCOPED_TRACE(when);
+        GridRecorder other(grid);
+        const std::function<void()> fail = [] { throw std::runtime_error("client failed"); };
+        (std::string(when) == "begin" ? recorder->onBegin
+         : std::string(when) == "add" ? recorder->onAdd
+                                      : recorder->onEnd) = fail;
+        recorder->events.clear();
+        {
+            QelAssertionCapture capture;
+            d.In("U1", std::string("x_") + when);  // a design batch of its own
+            ASSERT_EQ(capture.Reports().size(), 1u);
+            EXPECT_EQ(capture.Reports()[0].first, kPublisher);
+        }
+        const Events batch = {"begin", std::string("add U1:x_") + when, "end"};
+        EXPECT_EQ(recorder->events, batch);
+        EXPECT_EQ(other.events, batch);
 
-    recorder->onAdd = nullptr;
-    recorder->events.clear();
-    d.model->RenamePin(d.Pin("U1", "x"), "x2");
-    EXPECT_EQ(recorder->events, (Events{"begin", "change U1:x2", "end"}));
+        // The next batch opens and closes for everybody.
+        recorder->onBegin = recorder->onAdd = recorder->onEnd = nullptr;
+        recorder->events.clear();
+        other.events.clear();
+        d.model->RenamePin(d.Pin("U1", std::string("x_") + when), std::string("y_") + when);
+        const Events next = {"begin", std::string("change U1:y_") + when, "end"};
+        EXPECT_EQ(recorder->events, next);
+        EXPECT_EQ(other.events, next);
+    }
     ExpectMatchesFreshModel(*grid, d);
 }
 
+TEST_F(GridModel, APinAddedByAClientWhileItReceivesTheBatchGetsItsGridPin) {
+    // A second model following the same design makes its first comparison; its client adds a
+    // pin meanwhile.
+    auto second = std::make_shared<DiRedoz>();
+    second->SetEngineCore(d.core);
+    second->Initialize();
+    GridRecorder client(second);
+    bool once = true;
+    client.onAdd = [&] {
+        if (std::exchange(once, false)) {
+            d.In("U2", "late");
+        }
+    };
+    second->Syncronize(true);
+    EXPECT_NE(second->GetGxPin(d.Pin("U2", "late")), nullptr);
+    ExpectMatchesFreshModel(*second, d);
+
+    // The same during a design batch that runs the whole comparison (it removes a pin).
+    once = true;
+    recorder->onAdd = [&] {
+        if (std::exchange(once, false)) {
+            d.In("U1", "later");
+        }
+    };
+    {
+        VxUpdateBatch batch(*d.model);
+        d.model->RemovePin(d.Pin("U2", "late"));
+        d.In("U2", "trigger");
+    }
+    EXPECT_NE(grid->GetGxPin(d.Pin("U1", "later")), nullptr);
+    ExpectMatchesFreshModel(*grid, d);
+    EXPECT_EQ(std::count(recorder->events.begin(), recorder->events.end(), "remove U1:later"), 0);
+}
+
 TEST_F(GridModel, SyncFailureIsReportedAtItsOwnLine) {
-    auto fresh = std::make_shared<DiRedoz>();
-    fresh->SetEngineCore(d.core);
-    GridRecorder throwing(fresh);
-    throwing.onAdd = [] { throw std::runtime_error("client failed"); };
+    // A grid model without an engine core has no design to compare: reported, and the batch
+    // still ends.
+    auto orphan = std::make_shared<DiRedoz>();
+    GridRecorder client(orphan);
     QelAssertionCapture capture;
-    fresh->Syncronize(true);
-    EXPECT_EQ(capture.Reports(), (Reports{{"lib/diredoz/src/model/DiRedoz", 389}}));
-    EXPECT_EQ(throwing.events.back(), "end");
+    orphan->Syncronize(true);
+    ASSERT_FALSE(capture.Reports().empty());
+    EXPECT_EQ(capture.Reports().back(), (QelAssertionCapture::Report{"lib/diredoz/src/model/DiRedoz", 389}));
+    EXPECT_EQ(client.events, (Events{"begin", "end"}));
 }
 
 TEST_F(GridModel, EnabledPinsPinSetsAndNetPins) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <regex>
 #include <string>
 #include <vector>
@@ -111,6 +112,66 @@ TEST(PublPublisher, UnbalancedEndIsReportedAndIgnored) {
     EXPECT_EQ(capture.Reports()[0].first, "lib/publ/src/PublPublisher");
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(publisher.GetUpdateDepth(), 0);
+}
+
+/// Throws from the chosen calls, after logging them like LoggingObserver.
+class ThrowingObserver : public LoggingObserver {
+public:
+    ThrowingObserver(std::vector<std::string>& log, std::string when)
+        : LoggingObserver("x", log), when_(std::move(when)) {}
+    void OnBeginUpdates(std::shared_ptr<Event> event) override {
+        LoggingObserver::OnBeginUpdates(event);
+        ThrowIf("begin");
+    }
+    void OnEndUpdates(std::shared_ptr<Event> event) override {
+        LoggingObserver::OnEndUpdates(event);
+        ThrowIf("end");
+    }
+    bool Dispatch(std::shared_ptr<Event> event) override {
+        LoggingObserver::Dispatch(event);
+        ThrowIf("event");
+        return true;
+    }
+
+private:
+    void ThrowIf(const char* call) {
+        if (when_ == call) {
+            throw std::runtime_error(std::string("fails at ") + call);
+        }
+    }
+    std::string when_;
+};
+
+TEST(PublPublisher, AThrowingObserverIsReportedAndTheOthersStillGetEverything) {
+    for (const char* when : {"begin", "event", "end"}) {
+        SCOPED_TRACE(when);
+        Publisher publisher;
+        publisher.SetBeginEndEvents(std::make_shared<Publ::PublBaseEvent>(),
+                                    std::make_shared<Publ::PublBaseEvent>());
+        std::vector<std::string> log;
+        ThrowingObserver x(log, when);
+        LoggingObserver b("b", log);
+        publisher.Register(&x);
+        publisher.Register(&b);
+        QelAssertionCapture capture;
+        for (int batch = 0; batch < 2; ++batch) {
+            publisher.BeginUpdates("test");
+            publisher.Publish(std::make_shared<Publ::PublBaseEvent>());
+            publisher.EndUpdates("test");
+            EXPECT_EQ(publisher.GetUpdateDepth(), 0);
+        }
+        // Both batches reach both observers in full: the depth came back after each throw.
+        const std::vector<std::string> batch = {"x:begin", "x:event", "b:begin", "b:event",
+                                                "x:event", "b:event", "x:event", "x:end",
+                                                "b:event", "b:end"};
+        std::vector<std::string> expected = batch;
+        expected.insert(expected.end(), batch.begin(), batch.end());
+        EXPECT_EQ(log, expected);
+        // "event" throws on the begin, the published and the end event of each batch.
+        const std::size_t throwsPerBatch = std::string(when) == "event" ? 3 : 1;
+        ASSERT_EQ(capture.Reports().size(), 2 * throwsPerBatch);
+        EXPECT_EQ(capture.Reports()[0].first, "lib/publ/src/PublPublisher");
+    }
 }
 
 // Dispatch templates -------------------------------------------------------------------------

@@ -34,8 +34,18 @@ public:
     }
     ~GridRecorder() override { grid_->UnRegister(this); }
 
-    void OnBegin(std::shared_ptr<Diredoz::GxBeginEvent>) override { events.push_back("begin"); }
-    void OnEnd(std::shared_ptr<Diredoz::GxEndEvent>) override { events.push_back("end"); }
+    void OnBegin(std::shared_ptr<Diredoz::GxBeginEvent>) override {
+        events.push_back("begin");
+        if (onBegin) {
+            onBegin();
+        }
+    }
+    void OnEnd(std::shared_ptr<Diredoz::GxEndEvent>) override {
+        events.push_back("end");
+        if (onEnd) {
+            onEnd();
+        }
+    }
     void OnAddPins(std::shared_ptr<Diredoz::GxAddPinsEvent> e) override {
         Record("add", *e->GetPins());
     }
@@ -48,8 +58,10 @@ public:
 
     /// The recorded texts, oldest first; the test clears them as it goes.
     std::vector<std::string> events;
-    /// Extra work done when pins are added (for example, throwing).
+    /// Extra work done when pins are added, a batch begins or ends (for example, throwing).
     std::function<void()> onAdd;
+    std::function<void()> onBegin;
+    std::function<void()> onEnd;
 
 private:
     void Record(const std::string& kind, const Diredoz::GxPinSet& pins) {

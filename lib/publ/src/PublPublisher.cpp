@@ -2,8 +2,10 @@
 #include "PublPublisher.h"
 #include "PublObserver.h"
 #include "QelAssert.h"
+#include "SysPrint.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace Publ {
 
@@ -32,6 +34,27 @@ bool Publisher::UnRegister(IObserver* observer) {
     return true;
 }
 
+namespace {
+
+/// Runs one call into an observer. An observer that throws is reported, with its exception's
+/// text in the debug print, and delivery goes on: one failing client must not starve the
+/// others, nor leave a batch open.
+template <typename F>
+void Guarded(F&& call) {
+    std::string what = "an exception of unknown type";
+    try {
+        call();
+        return;
+    } catch (const std::exception& error) {
+        what = error.what();
+    } catch (...) {
+    }
+    SysFilteredDebugPrintf("PUBL", "an observer failed: " + what + "\n");
+    QelDoAssertion("lib/publ/src/PublPublisher", __LINE__);
+}
+
+}  // namespace
+
 template <typename F>
 void Publisher::ForEachObserver(F&& call) {
     // Walk a snapshot, so that registrations made during delivery cannot invalidate the walk,
@@ -49,7 +72,7 @@ void Publisher::Publish(std::shared_ptr<Event> event) {
         QelDoAssertion("lib/publ/src/PublPublisher", __LINE__);
         return;
     }
-    ForEachObserver([&](IObserver* observer) { observer->Dispatch(event); });
+    ForEachObserver([&](IObserver* observer) { Guarded([&] { observer->Dispatch(event); }); });
 }
 
 void Publisher::SetBeginEndEvents(std::shared_ptr<Event> begin, std::shared_ptr<Event> end) {
@@ -62,9 +85,9 @@ void Publisher::BeginUpdates(const std::string&) {
         return;
     }
     ForEachObserver([&](IObserver* observer) {
-        observer->OnBeginUpdates(begin_);
-        if (begin_) {
-            observer->Dispatch(begin_);
+        Guarded([&] { observer->OnBeginUpdates(begin_); });
+        if (begin_ && IsRegistered(observer)) {
+            Guarded([&] { observer->Dispatch(begin_); });
         }
     });
 }
@@ -79,9 +102,11 @@ void Publisher::EndUpdates(const std::string&) {
     }
     ForEachObserver([&](IObserver* observer) {
         if (end_) {
-            observer->Dispatch(end_);
+            Guarded([&] { observer->Dispatch(end_); });
         }
-        observer->OnEndUpdates(end_);
+        if (IsRegistered(observer)) {
+            Guarded([&] { observer->OnEndUpdates(end_); });
+        }
     });
 }
 

@@ -4,6 +4,7 @@
 #include "model/GxPinMembers.h"
 
 #include "QelAssert.h"
+#include "SysPrint.h"
 #include "VxModel.h"
 
 #include <algorithm>
@@ -126,6 +127,19 @@ using PinList = std::vector<VxPinSet::Key>;
 /// The grid pins of the instance, appended to the list.
 void AppendInstancePins(const std::shared_ptr<Vxmodel::VxInstance>& instance, PinList& list) {
     ForInstanceGridPins(instance, [&list](const VxPinSet::Key& pin) { list.push_back(pin); });
+}
+
+/// Reports the exception being handled, with its text in the debug print.
+void ReportBatchFailure(int line) {
+    std::string what = "an exception of unknown type";
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        what = error.what();
+    } catch (...) {
+    }
+    SysFilteredDebugPrintf("DIREDOZ", "the grid batch failed: " + what + "\n");
+    QelDoAssertion(kSource, line);
 }
 
 bool SamePin(const VxPinSet::Key& a, const VxPinSet::Key& b) {
@@ -357,12 +371,12 @@ void DiRedozImpl::Syncronize(bool batch) {
         std::sort(current.begin(), current.end(), before);
         current.erase(std::unique(current.begin(), current.end(), SamePin), current.end());
 
+        // Both differences are taken before anything is published: a client that edits the
+        // design while it receives the added pins has its edit recorded for a batch of its
+        // own, and a pin it adds must not count as known but not current here.
         VxPinSet added;
         std::set_difference(current.begin(), current.end(), known_->begin(), known_->end(),
                             std::inserter(added.Items(), added.Items().end()), before);
-        if (!added.empty()) {
-            PublishAdded(added, true);
-        }
         VxPinSet removed;
         auto next = current.begin();
         for (const auto& pin : *known_) {
@@ -374,11 +388,14 @@ void DiRedozImpl::Syncronize(bool batch) {
                 removed.Items().insert(removed.Items().end(), pin);
             }
         }
+        if (!added.empty()) {
+            PublishAdded(added, true);
+        }
         if (!removed.empty()) {
             PublishRemoved(removed);
         }
     } catch (...) {
-        QelDoAssertion(kSource, 389);
+        ReportBatchFailure(389);
     }
     if (batch) {
         GetPublisher()->EndUpdates(kBatchName);
@@ -393,14 +410,14 @@ void DiRedozImpl::ProcessAllEvents() {
     std::shared_ptr<VxPinSet> changed = std::exchange(changed_, std::make_shared<VxPinSet>());
     std::shared_ptr<NetSet> nets = std::exchange(changedNets_, std::make_shared<NetSet>());
     const bool fullSync = std::exchange(fullSync_, false);
-    for (const auto& weakNet : *nets) {
-        if (std::shared_ptr<Vxmodel::VxNetBase> net = weakNet.lock()) {
-            changed->insert(net->GetPins().begin(), net->GetPins().end());
-        }
-    }
 
     GetPublisher()->BeginUpdates(kBatchName);
     try {
+        for (const auto& weakNet : *nets) {
+            if (std::shared_ptr<Vxmodel::VxNetBase> net = weakNet.lock()) {
+                changed->insert(net->GetPins().begin(), net->GetPins().end());
+            }
+        }
         VxPinSet liveExposed = Alive(*exposed);
         if (!liveExposed.empty()) {
             PublishAdded(liveExposed, true);
@@ -420,7 +437,7 @@ void DiRedozImpl::ProcessAllEvents() {
             PublishChanged(reported);
         }
     } catch (...) {
-        QelDoAssertion(kSource, 662);
+        ReportBatchFailure(662);
     }
     GetPublisher()->EndUpdates(kBatchName);
 }
