@@ -219,6 +219,84 @@ TEST_F(Archive, UnsupportedKindsAreDroppedOnReadingAndTheRestRenumbered) {
     EXPECT_NE(ReadFile(TempPath("unsupported_0.xml")), ReadFile(TempPath("unsupported_1.xml")));
 }
 
+TEST_F(Archive, EveryKindAUserCanAddSurvivesASaveAndReload) {
+    // Old texts that hold unsupported kinds still read as before (above); a layout never gets
+    // them through the guarded editing operations, so what a user builds writes back the same.
+    auto layout = std::make_shared<GxLayout>("L", grid);
+    for (int pass = 0; pass < 2; ++pass) {  // a Net field is refused while the array is empty
+        for (int kind = GxField::Net; kind <= GxField::DrcOrder; ++kind) {
+            const auto type = static_cast<GxField::FieldType>(kind);
+            if (layout->CanAddField(type, layout->GetHorizontalFields(), -1)) {
+                layout->AddField(MakeField(type, GxField::Horizontal, layout),
+                                 layout->GetHorizontalFields(), -1);
+            }
+        }
+    }
+    EXPECT_EQ(KindsOf(layout->GetHorizontalFields()),
+              (Kinds{GxField::Instance, GxField::Port, GxField::Direction, GxField::Bus,
+                     GxField::Slice, GxField::DrcIcon, GxField::DrcType, GxField::DrcOrder,
+                     GxField::Net}));
+    const std::string text = layout->ToXML();
+    EXPECT_EQ(GxLayout::FromXML(grid, text)->ToXML(), text);
+    QelAssertionCapture capture;
+    layout->Test(TempPath("every-kind"));
+    EXPECT_EQ(capture.Reports(), Reports{});
+}
+
+TEST_F(Archive, StoredFieldOrdersOutOfStepAreRenumberedByPlace) {
+    // An order past the array made the Net field read a level that does not exist: one bucket
+    // for every pin, and a report for each.
+    const std::string text = Fed(GxLayout::GetDefaultNetLayout(grid, false))->ToXML();
+    for (const char* order : {"20", "-3", "1"}) {
+        SCOPED_TRACE(order);
+        const auto copy = GxLayout::FromXML(
+            grid, ReplaceFirst(text, "<order>0</order>", std::string("<order>") + order + "</order>"));
+        EXPECT_EQ(OrdersOf(copy->GetHorizontalFields()), (std::vector<int>{0, 1}));
+        QelAssertionCapture capture;
+        Fed(copy);
+        EXPECT_EQ(capture.Reports(), Reports{});
+        const auto fresh = Fed(GxLayout::GetDefaultNetLayout(grid, false));
+        EXPECT_EQ(copy->GetHorizontalFields()->at(0)->GetFilter()->GetValueMap()->size(),
+                  fresh->GetHorizontalFields()->at(0)->GetFilter()->GetValueMap()->size());
+    }
+}
+
+TEST_F(Archive, ALayoutReadWithoutRowsTreatsTheAbsentArrayAsEmpty) {
+    const std::string text = std::make_shared<GxLayout>()->ToXML();
+    const auto layout = GxLayout::FromXML(grid, text);
+    const GxFieldArray& rows = layout->GetHorizontalFields();
+    ASSERT_NE(rows, nullptr);
+    EXPECT_TRUE(rows->empty());
+    auto net = MakeField(GxField::Net, GxField::Horizontal, layout);
+    EXPECT_FALSE(layout->CanDeleteField(net, rows));
+    EXPECT_FALSE(layout->DeleteField(net, rows));
+    EXPECT_FALSE(layout->CanMoveField(rows, 0, 0));
+    layout->MoveField(rows, 0, 1);
+    EXPECT_FALSE(GxLayout::ContainsCollapsed(0, rows));
+    GxLayout::ExpandAll(0, rows);
+    EXPECT_EQ(layout->ToXML(), text) << "still written as absent while empty";
+
+    // Null arrays handed in by a caller are empty arrays too, never dereferenced.
+    const GxFieldArray none;
+    EXPECT_FALSE(layout->CanDeleteField(net, none));
+    EXPECT_FALSE(layout->CanMoveField(none, 0, 0));
+    layout->MoveField(none, 0, 0);
+    EXPECT_FALSE(GxLayout::ContainsCollapsed(0, none));
+    GxLayout::ExpandAll(0, none);
+    {
+        QelAssertionCapture capture;
+        EXPECT_FALSE(layout->AddField(net, none, 0));
+        EXPECT_EQ(capture.Reports().size(), 1u);
+    }
+
+    // Rows added later are kept and written.
+    ASSERT_TRUE(layout->CanAddField(GxField::Instance, rows, -1));
+    layout->AddHorzField(MakeField(GxField::Instance, GxField::Horizontal, layout));
+    EXPECT_EQ(KindsOf(layout->GetHorizontalFields()), (Kinds{GxField::Instance}));
+    EXPECT_EQ(KindsOf(GxLayout::FromXML(grid, layout->ToXML())->GetHorizontalFields()),
+              (Kinds{GxField::Instance}));
+}
+
 TEST_F(Archive, AReloadCheckThatCannotWriteItsFilesReportsIt) {
     auto layout = Fed(GxLayout::GetDefaultNetLayout(grid, false));
     QelAssertionCapture capture;
@@ -638,17 +716,23 @@ TEST_F(Archive, AssigningKeepsTheTargetsPinsAndModel) {
     EXPECT_EQ(target->GetHorizontalFields()->size(), 3u) << "assigning to itself keeps all";
 }
 
-TEST_F(Archive, CopyingALayoutWithoutParkedFieldsIsReported) {
+TEST_F(Archive, ACopyOfARestoredLayoutBehavesLikeItsSource) {
     auto unparked = std::make_shared<GxLayout>("u", grid);
     unparked->AddHorzField(MakeField(GxField::Net, GxField::Horizontal, unparked));
-    auto source = GxLayout::FromXML(grid, unparked->ToXML());  // parked fields not made yet
-    QelAssertionCapture capture;
-    const auto clone = source->Clone();
-    ASSERT_EQ(capture.Reports().size(), 1u);
-    EXPECT_EQ(capture.Reports()[0].first, "lib/diredoz/src/layout/GxLayout");
-    EXPECT_TRUE(clone->GetParkingFields()->empty());
-    EXPECT_EQ(KindsOf(clone->GetHorizontalFields()), (Kinds{GxField::Net}));
-    EXPECT_EQ(clone->GetHorizontalFields()->at(0)->GetParent(), nullptr);
+    for (const auto& source : {GxLayout::FromXML(grid, unparked->ToXML()), unparked->Duplicate()}) {
+        // Neither has made its parked fields yet.
+        QelAssertionCapture capture;
+        const auto clone = source->Clone();
+        EXPECT_TRUE(capture.Reports().empty());
+        EXPECT_EQ(clone->ToXML(), source->ToXML());
+        EXPECT_EQ(KindsOf(clone->GetHorizontalFields()), (Kinds{GxField::Net}));
+        for (GxField::FieldType type : {GxField::Instance, GxField::Slice, GxField::Direction}) {
+            EXPECT_EQ(clone->CanAddField(type, clone->GetHorizontalFields(), -1),
+                      source->CanAddField(type, source->GetHorizontalFields(), -1));
+            EXPECT_TRUE(clone->CanAddField(type, clone->GetHorizontalFields(), -1));
+        }
+        EXPECT_EQ(clone->GetParkingFields()->size(), source->GetParkingFields()->size());
+    }
 }
 
 TEST_F(Archive, ADuplicateIsTheRestoredTextBoundToTheSameModel) {

@@ -261,6 +261,18 @@ TEST_F(LayoutArrays, EditingRulesKeepTheNetRowStatus) {
     }
 }
 
+TEST_F(LayoutArrays, DeletingAFieldThatIsNotInTheArrayAnswersFalse) {
+    auto array = Array({kNet, kInstance, kSlice});
+    // Another Slice field, and a kind the array does not hold: neither is there to delete.
+    for (auto stranger : {MakeField(kSlice, GxField::Horizontal, layout),
+                          MakeField(kPort, GxField::Horizontal, layout)}) {
+        EXPECT_FALSE(layout->CanDeleteField(stranger, array));
+        EXPECT_FALSE(layout->DeleteField(stranger, array));
+        EXPECT_EQ(KindsOf(array), (Kinds{kNet, kInstance, kSlice}));
+    }
+    EXPECT_FALSE(layout->DeleteField(nullptr, array));
+}
+
 TEST_F(LayoutArrays, ArraysAndQueries) {
     layout->AddHorzField(MakeField(kInstance, GxField::Horizontal, layout));
     layout->AddHorzField(MakeField(kPort, GxField::Horizontal, layout));
@@ -413,7 +425,7 @@ TEST(LayoutFilters, DumpOfAnArrayNamesThePrefixThenEachField) {
     GxLayout::DumpFieldArray("rows", layout->GetHorizontalFields());
     SysEnableDebugCategory("DIREDOZ", false);
     ASSERT_FALSE(capture.Entries().empty());
-    EXPECT_EQ(capture.Entries()[0].text, "---------------> rows\n");
+    EXPECT_EQ(capture.Entries()[0].text, "---------------> rows");
     EXPECT_NE(capture.Text().find("Net-->rows"), std::string::npos);
     EXPECT_NE(capture.Text().find("Slice-->rows"), std::string::npos);
 }

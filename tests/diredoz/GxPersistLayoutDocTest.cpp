@@ -145,8 +145,9 @@ TEST(LayoutDocument, FieldsThatCannotBeRebuiltAreSkippedWithAReport) {
     EXPECT_EQ(read->GetName(), "Default");
     EXPECT_EQ(Fields(read->GetParkingFields()),
               (std::vector<std::string>{"type=3 order=0 position=1"}));
+    // The stored order 5 is out of step with the field's place: renumbered.
     EXPECT_EQ(Fields(read->GetHorizontalFields()),
-              (std::vector<std::string>{"type=3 order=5 position=2"}));
+              (std::vector<std::string>{"type=3 order=0 position=2"}));
     EXPECT_EQ(read->GetHorizontalFields()->at(0)->GetParent(), read->GetParkingFields()->at(0));
 }
 

@@ -203,6 +203,12 @@ void GxPersistLayout::fillFields(const std::shared_ptr<GxLayout>& layout) const 
     for (const auto& field : horizontal) {
         addFieldToLayout(field, layout, parking);
     }
+    // Each field's order is its place in its array, whatever order the document stored: an
+    // order out of step would make the field read the wrong level of the grouping.
+    GxLayout::Reorder(layout->GetHorizontalFields());
+    if (!parking->empty()) {
+        GxLayout::Reorder(layout->GetParkingFields());
+    }
 }
 
 void GxPersistLayout::addFieldToLayout(const std::shared_ptr<GxField>& field,

@@ -43,7 +43,8 @@ DIREDOZ_EXPORT std::shared_ptr<GxField> MakeField(GxField::FieldType type, GxFie
 /// One arrangement of the grid. Always owned by a shared pointer.
 class DIREDOZ_EXPORT GxLayout : public std::enable_shared_from_this<GxLayout> {
 public:
-    /// Everything empty, the horizontal array too (used when a layout is read back).
+    /// Everything empty (used when a layout is read back). The horizontal array is empty and
+    /// counts as absent for the layout text until a field joins it.
     GxLayout();
     /// An empty horizontal array, the name, and the grid model held weakly.
     GxLayout(std::string name, std::shared_ptr<DiRedoz> model);
@@ -253,7 +254,8 @@ private:
                          const GxFieldArray& array);
 
     GxFieldArray parking_;                              // one parked field per kind
-    GxFieldArray horizontal_;                           // groups the rows
+    GxFieldArray horizontal_;                           // groups the rows; never empty pointer
+    bool horizontalAbsent_ = false;                     // written as absent while empty
     std::string name_;                                  // "I2I" and "Net" for the defaults
     std::shared_ptr<GxTopInstanceFieldMap> topFields_;  // groups the columns
     std::shared_ptr<GxPinSet> leftPins_;                // pins shown on the rows

@@ -72,7 +72,7 @@ std::shared_ptr<GxField> MakeField(GxField::FieldType type, GxField::Position po
     return kFieldMakers[index](pos, layout);
 }
 
-GxLayout::GxLayout() = default;
+GxLayout::GxLayout() : horizontal_(NewArray()), horizontalAbsent_(true) {}
 
 GxLayout::GxLayout(std::string name, std::shared_ptr<DiRedoz> model)
     : horizontal_(NewArray()), name_(std::move(name)), model_(model) {}
@@ -87,30 +87,34 @@ GxLayout& GxLayout::operator=(const GxLayout& other) {
         return *this;  // emptying the arrays first would lose every field
     }
     name_ = other.name_;
-    // A parking array made now would be emptied at once, so an empty one stands for it (and
-    // needs no shared owner, which a layout under construction does not have yet).
-    if (parking_) {
+    if (!other.parking_) {
+        // A source that never made its catalogue of kinds (a layout read back from a text)
+        // makes it on first use; so does the copy, which then behaves like its source.
+        parking_ = nullptr;
+    } else if (parking_) {
         parking_->clear();
     } else {
+        // A parking array made now would be emptied at once, so an empty one stands for it
+        // (and needs no shared owner, which a layout under construction does not have yet).
         parking_ = NewArray();
+    }
+    if (other.parking_) {
+        for (const auto& field : *other.parking_) {
+            parking_->push_back(field->Clone());
+        }
     }
     if (horizontal_) {
         horizontal_->clear();
     } else {
         horizontal_ = NewArray();
     }
-    if (!other.parking_) {
-        // The copy needs the source's catalogue of kinds; without one it gets none.
-        QelDoAssertion(kSource, __LINE__);
-    } else {
-        for (const auto& field : *other.parking_) {
-            parking_->push_back(field->Clone());
-        }
-    }
+    horizontalAbsent_ = other.horizontalAbsent_;
     if (other.horizontal_) {
         for (const auto& field : *other.horizontal_) {
             std::shared_ptr<GxField> copy = field->Clone();
-            SetParent(copy);
+            if (parking_) {
+                SetParent(copy);
+            }
             horizontal_->push_back(copy);
         }
     }
@@ -238,6 +242,10 @@ void GxLayout::AddArrayFields(const GxFieldArray& to, const GxFieldArray& from) 
 
 bool GxLayout::AddField(const std::shared_ptr<GxField>& field, const GxFieldArray& array,
                         int index) {
+    if (!field || !array) {
+        QelDoAssertion(kSource, __LINE__);
+        return false;
+    }
     if (index >= 0 && static_cast<std::size_t>(index) < array->size()) {
         array->insert(array->begin() + index, field);
     } else {
@@ -248,12 +256,16 @@ bool GxLayout::AddField(const std::shared_ptr<GxField>& field, const GxFieldArra
 }
 
 bool GxLayout::CanAddField(GxField::FieldType type, const GxFieldArray& array, int) {
-    if (GetFieldByType(type, array)) {
+    if (array && GetFieldByType(type, array)) {
         return false;
     }
     std::shared_ptr<GxField> parked = GetFieldByType(type, GetParkingFields());
     if (!parked) {
         QelDoAssertion(kSource, __LINE__);
+        return false;
+    }
+    // A kind the layout text does not keep would be lost on the next save and reload.
+    if (!parked->IsSupported()) {
         return false;
     }
     GxFieldArray candidate = CloneFieldArray(array);
@@ -280,7 +292,8 @@ void GxLayout::SetParent(const std::shared_ptr<GxField>& field) {
 }
 
 bool GxLayout::CanDeleteField(const std::shared_ptr<GxField>& field, const GxFieldArray& array) {
-    if (array->size() < 2) {
+    if (!field || !array || array->size() < 2 ||
+        std::find(array->begin(), array->end(), field) == array->end()) {
         return false;
     }
     const bool netRow = IsNetRow(array);
@@ -293,6 +306,9 @@ bool GxLayout::CanDeleteField(const std::shared_ptr<GxField>& field, const GxFie
 }
 
 void GxLayout::RemoveField(const std::shared_ptr<GxField>& field, const GxFieldArray& array) {
+    if (!array) {
+        return;
+    }
     auto it = std::find(array->begin(), array->end(), field);
     if (it != array->end()) {
         array->erase(it);
@@ -309,7 +325,7 @@ bool GxLayout::DeleteField(const std::shared_ptr<GxField>& field, const GxFieldA
 }
 
 bool GxLayout::CanMoveField(const GxFieldArray& array, int from, int to) {
-    const int size = static_cast<int>(array->size());
+    const int size = array ? static_cast<int>(array->size()) : 0;
     if (from < 0 || from >= size || to < 0 || to > size) {
         return false;
     }
@@ -329,7 +345,7 @@ void GxLayout::MoveField(const GxFieldArray& array, unsigned from, unsigned to) 
 }
 
 void GxLayout::SwitchField(const GxFieldArray& array, unsigned from, unsigned to) {
-    if (from >= array->size() || from == to) {
+    if (!array || from >= array->size() || from == to) {
         return;
     }
     std::shared_ptr<GxField> field = (*array)[from];
@@ -427,6 +443,9 @@ void GxLayout::ReorderAll() {
 }
 
 bool GxLayout::ContainsCollapsed(int start, const GxFieldArray& array) {
+    if (!array) {
+        return false;
+    }
     for (std::size_t i = static_cast<std::size_t>(std::max(start, 0)); i < array->size(); ++i) {
         if ((*array)[i]->GetFilter()->ContainsCollapsed()) {
             return true;
@@ -436,13 +455,16 @@ bool GxLayout::ContainsCollapsed(int start, const GxFieldArray& array) {
 }
 
 void GxLayout::ExpandAll(int start, const GxFieldArray& array) {
+    if (!array) {
+        return;
+    }
     for (std::size_t i = static_cast<std::size_t>(std::max(start, 0)); i < array->size(); ++i) {
         (*array)[i]->GetFilter()->ExpandAll();
     }
 }
 
 void GxLayout::DumpFieldArray(const std::string& prefix, const GxFieldArray& array) {
-    SysFilteredDebugPrintf("DIREDOZ", "---------------> " + prefix + "\n");
+    SysFilteredDebugPrintf("DIREDOZ", "---------------> " + prefix);
     if (!array) {
         return;
     }

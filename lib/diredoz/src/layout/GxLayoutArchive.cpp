@@ -192,7 +192,10 @@ void GxLayout::save(Archive& archive, unsigned int version) const {
         QelDoAssertion(kArchiveSource, 50);
     }
     archive << make_nvp("name", name_);
-    archive << make_nvp("HorzFields", horizontal_);
+    // A layout that never had a horizontal array writes it as absent, as it was read.
+    const GxFieldArray horizontal =
+        horizontalAbsent_ && horizontal_->empty() ? GxFieldArray() : horizontal_;
+    archive << make_nvp("HorzFields", horizontal);
     archive << make_nvp("top_instance_map", topFields_);
 }
 
@@ -203,12 +206,22 @@ void GxLayout::load(Archive& archive, unsigned int version) {
     }
     archive >> make_nvp("name", name_);
     archive >> make_nvp("HorzFields", horizontal_);
-    bool changed = false;
-    if (horizontal_) {
-        // An empty entry would be a field of no kind at all.
-        const auto empty = std::remove(horizontal_->begin(), horizontal_->end(), nullptr);
-        changed = empty != horizontal_->end();
-        horizontal_->erase(empty, horizontal_->end());
+    // A text without the array gives an empty one, so that no operation meets an empty pointer;
+    // it is written as absent again while it stays empty.
+    horizontalAbsent_ = !horizontal_;
+    if (!horizontal_) {
+        horizontal_ = std::make_shared<GxFieldVector>();
+    }
+    // An empty entry would be a field of no kind at all.
+    const auto empty = std::remove(horizontal_->begin(), horizontal_->end(), nullptr);
+    bool changed = empty != horizontal_->end();
+    horizontal_->erase(empty, horizontal_->end());
+    // Each field's order is its place in the array: a stored order out of step would make the
+    // field read the wrong level of the grouping.
+    for (std::size_t i = 0; i < horizontal_->size(); ++i) {
+        if ((*horizontal_)[i]->GetOrder() != static_cast<int>(i)) {
+            changed = true;
+        }
     }
     if (version == 1 && IsNetRow(horizontal_) != IsOldNetRow(horizontal_)) {
         // Rows of the first version grouped by net when a Net field came before any Instance
@@ -221,14 +234,12 @@ void GxLayout::load(Archive& archive, unsigned int version) {
         }
         changed = true;
     }
-    if (horizontal_) {
-        for (auto it = horizontal_->begin(); it != horizontal_->end();) {
-            if (!(*it)->IsSupported()) {
-                it = horizontal_->erase(it);
-                changed = true;
-            } else {
-                ++it;
-            }
+    for (auto it = horizontal_->begin(); it != horizontal_->end();) {
+        if (!(*it)->IsSupported()) {
+            it = horizontal_->erase(it);
+            changed = true;
+        } else {
+            ++it;
         }
     }
     if (changed) {
@@ -279,10 +290,8 @@ std::shared_ptr<GxLayout> GxLayout::FromXML(std::shared_ptr<DiRedoz> model,
             entry.second = layout->GetDefaultInstanceArray(entry.first);
         }
     }
-    if (layout->horizontal_) {
-        for (const std::shared_ptr<GxField>& field : *layout->horizontal_) {
-            field->SetLayout(layout);
-        }
+    for (const std::shared_ptr<GxField>& field : *layout->horizontal_) {
+        field->SetLayout(layout);
     }
     return layout;
 }
