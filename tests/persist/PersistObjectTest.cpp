@@ -4,10 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
+#include <iterator>
+#include <vector>
 #include <cstdio>
 #include <fstream>
 #include <memory>
 #include <string>
+
+#include <dirent.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -152,6 +161,92 @@ TEST(PersistDocument, FilesThatCannotBeReadOrWrittenAreReportedByName) {
     } catch (const PersistError& error) {
         EXPECT_NE(std::string(error.what()).find("'" + unwritable + "'"), std::string::npos);
     }
+}
+
+}  // namespace
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+/// The names in the folder, but for "." and "..".
+std::vector<std::string> FolderNames(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..") {
+                names.push_back(name);
+            }
+        }
+        closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+/// A document large enough to pass a small file-size limit.
+PersistCollection BigDocument() {
+    PersistCollection document("doc");
+    for (int i = 0; i < 50; ++i) {
+        auto child = std::make_shared<PersistObject>("item", "");
+        child->setAttribute("value", std::string(40, 'x'));
+        document.addObject(child);
+    }
+    return document;
+}
+
+TEST(PersistDocument, AWriteThatFailsLeavesTheOldFileWhole) {
+    const std::string folder = TempPath("atomic");
+    ::mkdir(folder.c_str(), 0700);
+    const std::string path = folder + "/doc.xml";
+    WriteFile(path, "<doc old=\"1\"/>");
+    ::chmod(path.c_str(), 0600);
+
+    // A file-size limit stands in for a full disk (it binds root too).
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto* const previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 256;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    EXPECT_THROW(BigDocument().persist("doc", path), PersistError);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_EQ(ReadFile(path), "<doc old=\"1\"/>");
+    EXPECT_EQ(FolderNames(folder), std::vector<std::string>{"doc.xml"}) << "no temporary left";
+
+    // A write that succeeds replaces the file and keeps its permissions.
+    BigDocument().persist("doc", path);
+    EXPECT_NE(ReadFile(path).find("<item"), std::string::npos);
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(FolderNames(folder), std::vector<std::string>{"doc.xml"});
+
+    // A symbolic link is written through, not replaced.
+    const std::string link = folder + "/link.xml";
+    ASSERT_EQ(::symlink(path.c_str(), link.c_str()), 0);
+    PersistCollection("other").persist("other", link);
+    struct stat linkInfo {};
+    ASSERT_EQ(::lstat(link.c_str(), &linkInfo), 0);
+    EXPECT_TRUE(S_ISLNK(linkInfo.st_mode));
+    EXPECT_NE(ReadFile(path).find("<other"), std::string::npos);
+    std::remove(link.c_str());
+    std::remove(path.c_str());
+    ::rmdir(folder.c_str());
+}
+
+TEST(PersistDocument, ADeviceIsWrittenInPlace) {
+    PersistCollection("doc").persist("doc", "/dev/null");
+    struct stat info {};
+    ASSERT_EQ(::stat("/dev/null", &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
+    EXPECT_THROW(BigDocument().persist("doc", "/dev/full"), PersistError);
 }
 
 }  // namespace

@@ -6,10 +6,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -24,6 +30,78 @@ void WriteObject(const PersistObject& object, pugi::xml_node element) {
     }
     for (const auto& child : object.getObjects()) {
         WriteObject(*child, element.append_child(child->getTag().c_str()));
+    }
+}
+
+/// Writes the text beside the file and moves it into place, so that a failure (a full disk,
+/// say) leaves the old file as it was and no partial one. A symbolic link is written through
+/// to its target, and an existing file keeps its permissions.
+void WriteFileAtomically(const std::string& path, const std::string& text) {
+    std::string target = path;
+    if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+        target = resolved;
+        std::free(resolved);
+    }
+    struct stat existing {};
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    if (exists && !S_ISREG(existing.st_mode)) {
+        // A device or a pipe is written in place: it cannot be replaced by a file.
+        std::ofstream out(target, std::ios::binary);
+        out << text;
+        out.close();
+        if (!out) {
+            throw PersistError("cannot write the document file " + Quoted(path) + ": " +
+                               std::strerror(errno));
+        }
+        return;
+    }
+    const std::string::size_type slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    std::string temporary = (slash == std::string::npos ? std::string() : folder) + ".";
+    temporary += (slash == std::string::npos ? target : target.substr(slash + 1)) + ".XXXXXX";
+    std::vector<char> name(temporary.begin(), temporary.end());
+    name.push_back('\0');
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) {
+        throw PersistError("cannot open the document file " + Quoted(path) +
+                           " for writing: " + std::strerror(errno));
+    }
+    temporary = name.data();
+    int open = fd;  // the temporary file while it is open
+    auto fail = [&]() {
+        const int error = errno;
+        if (open >= 0) {
+            ::close(open);
+        }
+        ::unlink(temporary.c_str());
+        throw PersistError("cannot write the document file " + Quoted(path) + ": " +
+                           std::strerror(error));
+    };
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    const mode_t mode = exists ? (existing.st_mode & 07777) : (0666 & ~mask);
+    if (::fchmod(fd, mode) != 0) {
+        fail();
+    }
+    const char* data = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, left);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written < 0) {
+            fail();
+        }
+        data += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    if (::fsync(fd) != 0) {
+        fail();
+    }
+    open = -1;
+    if (::close(fd) != 0 || ::rename(temporary.c_str(), target.c_str()) != 0) {
+        fail();
     }
 }
 
@@ -135,16 +213,7 @@ void PersistObject::persist(const std::string& rootTag, const std::string& path)
     WriteObject(*this, document.append_child(rootTag.c_str()));
     std::ostringstream text;
     document.save(text, "  ");
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        throw PersistError("cannot open the document file " + Quoted(path) +
-                           " for writing: " + std::strerror(errno));
-    }
-    out << text.str();
-    out.close();
-    if (!out) {
-        throw PersistError("cannot write the document file " + Quoted(path));
-    }
+    WriteFileAtomically(path, text.str());
 }
 
 // Collections -----------------------------------------------------------------------------
