@@ -417,6 +417,36 @@ TEST(GxFilterCollapse, KeysTable) {
     EXPECT_FALSE(f.filter->IsCollapsed("top:a"));
 }
 
+TEST(GxFilterBatches, ABucketsOwnPinSetIsWalkedAsACopy) {
+    FilterFixture<> f;
+    f.filter->AddPins(Pins({f.Pin("a"), f.Pin("a"), f.Pin("a"), f.Pin("b")}));
+    const auto a = f.Bag().GetFV("a");
+    f.filter->HidePins(a->GetShowPins());
+    EXPECT_TRUE(a->GetShowPins()->empty());
+    EXPECT_EQ(a->GetRefPins()->size(), 3u);
+    f.filter->ShowPins(a->GetRefPins());
+    EXPECT_EQ(a->GetShowPins()->size(), 3u);
+    f.filter->RemovePins(a->GetRefPins());
+    EXPECT_EQ(Names(f.Bag()), "b");
+    EXPECT_EQ(f.filter->GetPinMap().size(), 1u);
+}
+
+TEST(GxFilterCollapse, ValuesThatHoldColonsWorkLikeAnyOther) {
+    // Slice and port values hold colons; the value of a key starts after the path, not after
+    // the key's last colon.
+    FilterFixture<> f;
+    f.filter->AddPins(Pins({f.Pin("[3:0]"), f.Pin("[7:4]"), f.Pin("U1:data")}));
+    f.filter->SetCollapsed(":0]", true);  // the everywhere-key of another value
+    f.filter->CollapseAll("");
+    for (const char* key : {"u1:[3:0]", "top:u1:[7:4]", ":[3:0]", "x:U1:data"}) {
+        EXPECT_TRUE(f.filter->IsCollapsed(key)) << key;
+    }
+    f.filter->SetCollapsed("u1:[3:0]", false);
+    EXPECT_FALSE(f.filter->IsCollapsed("u2:[3:0]")) << "expanded everywhere";
+    EXPECT_TRUE(f.filter->IsCollapsed("u2:[7:4]"));
+    EXPECT_EQ(f.filter->GetCollapsed(), (std::set<std::string>{":0]", ":U1:data", ":[7:4]"}));
+}
+
 TEST(GxFilterDump, TitledWithTheFieldName) {
     FilterFixture<> f;
     f.filter->AddPins(Pins({f.Pin("a")}));

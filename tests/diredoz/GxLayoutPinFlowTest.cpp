@@ -1,5 +1,6 @@
 // The flow of pins through a layout: axis sets, what each field is told, the enabled and
 // constant pins, and layouts that follow the grid events equal layouts fed afresh.
+#include "filter/GxFilter.h"
 #include "layout/GxLayout.h"
 #include "model/DiRedoz.h"
 
@@ -79,6 +80,26 @@ TEST_F(PinFlow, AddRemoveShowHideAndChangeOnTheLeftAxis) {
     layout->ChangeLeftPins(Set({a, b}));
     EXPECT_EQ(NetBuckets(), "data[U1:a U2:b|U1:a U2:b]");
     EXPECT_EQ(Names(*layout->GetLeftPins()), "U1:a U2:b");
+}
+
+TEST_F(PinFlow, ABatchThatIsABucketsOwnSetOrTheAxisActsAsACopy) {
+    auto a = Pin("U1", "a"), b = Pin("U2", "b"), c = Pin("U2", "c");
+    layout->AddLeftPins(Set({a, b, c}));
+    const auto n1 = layout->GetHorizontalFields()->at(0)->GetFilter()->GetValueMap()->GetFV("n1");
+    ASSERT_NE(n1, nullptr);
+    layout->HideLeftPins(n1->GetShowPins());
+    EXPECT_EQ(NetBuckets(), "n1[U1:a U2:b|] n2[U2:c|U2:c]");
+    layout->ShowLeftPins(n1->GetRefPins());
+    layout->RemoveLeftPins(n1->GetRefPins());
+    EXPECT_EQ(NetBuckets(), "n2[U2:c|U2:c]");
+    EXPECT_EQ(Buckets(layout->GetHorizontalFields()->at(1)), "(Scalar)[U2:c|U2:c]")
+        << "every field got the whole batch";
+    EXPECT_EQ(Names(*layout->GetLeftPins()), "U2:c");
+
+    layout->AddLeftPins(Set({a, b}));
+    layout->RemoveLeftPins(layout->GetLeftPins());
+    EXPECT_EQ(NetBuckets(), "");
+    EXPECT_TRUE(layout->GetLeftPins()->empty());
 }
 
 TEST_F(PinFlow, TheTopAxisGroupsByInstanceFromItsDefaultArray) {

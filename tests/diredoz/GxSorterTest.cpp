@@ -300,6 +300,8 @@ TEST(GxFilterKindSort, EachKindKeepsItsEnds) {
     using Result = std::pair<std::string, std::string>;
     EXPECT_EQ(SortedBothWays<GxNetFilter>({"b", "(unconnected)", "a", "C"}),
               Result("a b C (unconnected)", "C b a (unconnected)"));
+    // Without the unconnected bucket no bucket is kept at the end.
+    EXPECT_EQ(SortedBothWays<GxNetFilter>({"b", "a", "c"}), Result("a b c", "c b a"));
     EXPECT_EQ(SortedBothWays<GxSliceFilter>({"[3:0]", "(Scalar)", "[7:0]"}),
               Result("(Scalar) [7:0] [3:0]", "[3:0] [7:0] (Scalar)"));
     EXPECT_EQ(SortedBothWays<GxOrderFilter>({"10", "2", "n/a"}), Result("n/a 2 10", "10 2 n/a"));
@@ -328,6 +330,21 @@ TEST(GxFilterKindSort, InstanceKindKeepsTheTopInstanceFirst) {
     filter->ToggleSort();
     EXPECT_TRUE(filter->IsSortAscending());
     EXPECT_EQ(Names(*filter->GetValueMap()), "top U1 u2 u3");
+}
+
+TEST(GxFilterKindSort, WithoutTheTopInstanceADescendingSortIsAPlainReverse) {
+    InstanceSetup setup;
+    auto& d = setup.design;
+    auto pins = std::make_shared<GxPinSet>();
+    for (const auto& pin : {d.In("u2", "a"), d.In("u1", "a"), d.In("u3", "a")}) {
+        pins->insert(std::make_shared<GxPin>(pin));
+    }
+    setup.field->AddPins(pins);
+    auto filter = setup.Filter();
+    filter->Sort(true);
+    EXPECT_EQ(Names(*filter->GetValueMap()), "u1 u2 u3");
+    filter->Sort(false);
+    EXPECT_EQ(Names(*filter->GetValueMap()), "u3 u2 u1");
 }
 
 TEST(GxFilterKindSort, InstanceKindFollowsARenamedTopInstance) {

@@ -65,6 +65,10 @@ std::size_t GxFieldSorter::Hash(const std::string& value) const {
     return HashNoCase(value);
 }
 
+bool GxFieldSorter::IsPinnedValue(const std::string&) const {
+    return false;
+}
+
 std::size_t GxFieldSorter::HashNoCase(const std::string& value) {
     std::uint64_t hash = 0xcbf29ce484222325ULL;  // FNV-1a over the folded bytes
     for (const char c : value) {
@@ -133,6 +137,10 @@ bool GxNetFieldSorter::operator()(const std::string& a, const std::string& b) co
     return CompareNoCase(a, b) < 0;
 }
 
+bool GxNetFieldSorter::IsPinnedValue(const std::string& value) const {
+    return IsUnconnected(value);
+}
+
 std::size_t GxNetFieldSorter::Hash(const std::string& value) const {
     return IsUnconnected(value) ? Mix(kSpecialValue) : HashNoCase(value);
 }
@@ -191,6 +199,11 @@ bool GxInstanceFieldSorter::operator()(const std::string& a, const std::string& 
         }
     }
     return CompareNoCase(a, b) < 0;
+}
+
+bool GxInstanceFieldSorter::IsPinnedValue(const std::string& value) const {
+    const std::shared_ptr<GxInstanceFilter> filter = GetFilter();
+    return filter && !filter->GetIndexedTopName().empty() && value == filter->GetIndexedTopName();
 }
 
 std::size_t GxInstanceFieldSorter::Hash(const std::string& value) const {

@@ -24,6 +24,9 @@ struct DIREDOZ_EXPORT GxFieldSorter {
     /// A hash under which values the rule takes as one value hash alike. A rule that compares
     /// otherwise than its base overrides it too.
     virtual std::size_t Hash(const std::string& value) const;
+    /// Whether the rule holds the value at its end of the order whichever way the buckets are
+    /// laid out (the unconnected net, the top instance). None does for the base rule.
+    virtual bool IsPinnedValue(const std::string& value) const;
     /// The hash of the text with ASCII letters folded to lower case.
     static std::size_t HashNoCase(const std::string& value);
 
@@ -51,6 +54,7 @@ struct DIREDOZ_EXPORT GxNetFieldSorter : GxFieldSorter {
     ~GxNetFieldSorter() override;
     bool operator()(const std::string& a, const std::string& b) const override;
     std::size_t Hash(const std::string& value) const override;
+    bool IsPinnedValue(const std::string& value) const override;
 };
 
 /// Scalar values ("" and "(Scalar)") first, then ranges: wider first, then the larger first
@@ -68,6 +72,7 @@ struct DIREDOZ_EXPORT GxInstanceFieldSorter : GxFieldSorter {
     ~GxInstanceFieldSorter() override;
     bool operator()(const std::string& a, const std::string& b) const override;
     std::size_t Hash(const std::string& value) const override;
+    bool IsPinnedValue(const std::string& value) const override;
 
     /// The filter that knows the top instance, or empty when it is gone.
     std::shared_ptr<GxInstanceFilter> GetFilter() const { return filter_.lock(); }

@@ -50,7 +50,20 @@ void GxFilter::Sort(bool ascending) {
 }
 
 void GxFilter::SortWithRoll(bool ascending, GxFilterValueBag::RollDirection roll) {
-    GetValueMap()->Sort(GetFieldSorter(), ascending, roll);
+    const std::shared_ptr<GxFilterValueBag>& bag = GetValueMap();
+    const std::shared_ptr<GxFieldSorter> sorter = GetFieldSorter();
+    // Only the bucket the rule pins to an end (the unconnected net, the top instance) keeps its
+    // place; without one at that end a descending sort is a plain reverse.
+    const auto& byName = bag->get<name>();
+    if (!byName.empty() && sorter) {
+        if ((roll == GxFilterValueBag::RollKeepFirst &&
+             !sorter->IsPinnedValue((*byName.begin())->GetName())) ||
+            (roll == GxFilterValueBag::RollKeepLast &&
+             !sorter->IsPinnedValue((*byName.rbegin())->GetName()))) {
+            roll = GxFilterValueBag::RollNone;
+        }
+    }
+    bag->Sort(sorter, ascending, roll);
     ascending_ = ascending;
 }
 
@@ -261,11 +274,32 @@ bool GxFilter::StartBatch(const std::shared_ptr<GxPinSet>& pins) {
     return true;
 }
 
-void GxFilter::ForEachPin(const std::shared_ptr<GxPinSet>& pins,
+bool GxFilter::HoldsPinSet(const GxPinSet& pins) const {
+    if (pins.empty()) {
+        return false;
+    }
+    // A bucket's sets hold only pins of that bucket: the first pin names the only candidate.
+    const auto entry = pinMap_.find(*pins.begin());
+    if (entry == pinMap_.end() || !entry->second) {
+        return false;
+    }
+    const GxFilterValue& bucket = *entry->second;
+    return bucket.GetRefPins().get() == &pins || bucket.GetShowPins().get() == &pins;
+}
+
+std::shared_ptr<GxPinSet> GxFilter::Detached(const std::shared_ptr<GxPinSet>& pins) const {
+    if (pins && HoldsPinSet(*pins)) {
+        return std::make_shared<GxPinSet>(pins->begin(), pins->end());
+    }
+    return pins;
+}
+
+void GxFilter::ForEachPin(const std::shared_ptr<GxPinSet>& given,
                           void (GxFilter::*step)(std::shared_ptr<GxPin>), Renumber renumber) {
-    if (!StartBatch(pins)) {
+    if (!StartBatch(given)) {
         return;
     }
+    const std::shared_ptr<GxPinSet> pins = Detached(given);
     added_ = false;
     for (const std::shared_ptr<GxPin>& pin : *pins) {
         (this->*step)(pin);
@@ -292,10 +326,11 @@ void GxFilter::ShowPins(std::shared_ptr<GxPinSet> pins) {
     ForEachPin(pins, &GxFilter::ShowPin, Renumber::IfAdded);
 }
 
-void GxFilter::ChangePins(std::shared_ptr<GxPinSet> pins) {
-    if (!StartBatch(pins)) {
+void GxFilter::ChangePins(std::shared_ptr<GxPinSet> given) {
+    if (!StartBatch(given)) {
         return;
     }
+    const std::shared_ptr<GxPinSet> pins = Detached(given);
     added_ = false;
     std::vector<std::shared_ptr<FilterChangeData>> changes;
     for (const std::shared_ptr<GxPin>& pin : *pins) {
@@ -467,13 +502,28 @@ void GxFilter::CollapseAll(const std::string& path) {
     }
 }
 
+std::string::size_type GxFilter::ValueColon(const std::string& key) const {
+    // Values may hold colons themselves (slices, ports): the value starts after the first colon
+    // whose remainder names a bucket of this filter. A key of a value that has no bucket (any
+    // more) splits at its last colon.
+    if (valueMap_) {
+        for (std::string::size_type colon = key.find(':'); colon != std::string::npos;
+             colon = key.find(':', colon + 1)) {
+            if (valueMap_->GetFV(key.substr(colon + 1))) {
+                return colon;
+            }
+        }
+    }
+    return key.rfind(':');
+}
+
 void GxFilter::SetCollapsed(const std::string& key, bool collapsed) {
     if (collapsed) {
         collapsed_.insert(key);
         return;
     }
     collapsed_.erase(key);
-    const std::string::size_type colon = key.rfind(':');
+    const std::string::size_type colon = ValueColon(key);
     if (colon != std::string::npos) {
         collapsed_.erase(key.substr(colon));
     }
@@ -486,7 +536,7 @@ bool GxFilter::IsCollapsed(const std::string& key) const {
     if (collapsed_.count(key) != 0) {
         return true;
     }
-    const std::string::size_type colon = key.rfind(':');
+    const std::string::size_type colon = ValueColon(key);
     return colon != std::string::npos && collapsed_.count(key.substr(colon)) != 0;
 }
 

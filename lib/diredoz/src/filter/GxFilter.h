@@ -120,6 +120,11 @@ public:
     void SetCollapsed(const std::string& key, bool collapsed);
     /// Whether the bucket is collapsed at its own place or everywhere.
     bool IsCollapsed(const std::string& key) const;
+    /// Whether the set is one of the pin sets of this filter's own buckets.
+    bool HoldsPinSet(const GxPinSet& pins) const;
+    /// Where the value of a collapse key starts: the colon before it, or npos for a key
+    /// without one.
+    std::string::size_type ValueColon(const std::string& key) const;
     bool ContainsCollapsed() const { return !collapsed_.empty(); }
     const std::set<std::string>& GetCollapsed() const { return collapsed_; }
     FilterState GetFilterState();
@@ -188,6 +193,9 @@ private:
                     void (GxFilter::*step)(std::shared_ptr<GxPin>), Renumber renumber);
     /// False for a missing (reported) or empty batch; otherwise makes the value map.
     bool StartBatch(const std::shared_ptr<GxPinSet>& pins);
+    /// The batch itself, or a copy of it when it is one of this filter's own bucket sets,
+    /// which the batch's steps change while they walk it.
+    std::shared_ptr<GxPinSet> Detached(const std::shared_ptr<GxPinSet>& pins) const;
 
     std::shared_ptr<GxFieldSorter> sorter_;       // the kind's rule, made on first use
     bool ascending_ = true;                       // direction of the last sort

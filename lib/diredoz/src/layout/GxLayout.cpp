@@ -551,24 +551,46 @@ void GxLayout::AddPinToNameMap(const std::shared_ptr<GxPin>& pin,
 
 // Pin flow --------------------------------------------------------------------------------
 
+namespace {
+/// The batch itself, or a copy of it when it is the axis set or one of the bucket sets of the
+/// array's fields: the steps change those while the batch is being walked, so the batch
+/// behaves as if handed a copy.
+std::shared_ptr<GxPinSet> Detached(const std::shared_ptr<GxPinSet>& pins, const GxPinSet* axis,
+                                   const GxFieldArray& array) {
+    bool held = pins.get() == axis;
+    if (!held && array) {
+        for (const auto& field : *array) {
+            if (field->GetFilter()->HoldsPinSet(*pins)) {
+                held = true;
+                break;
+            }
+        }
+    }
+    return held ? std::make_shared<GxPinSet>(pins->begin(), pins->end()) : pins;
+}
+}  // namespace
+
 void GxLayout::TellFields(const GxFieldArray& array, FieldOperation operation,
-                          const std::shared_ptr<GxPinSet>& pins) {
+                          const std::shared_ptr<GxPinSet>& given) {
     if (!array) {
         return;
     }
+    const std::shared_ptr<GxPinSet> pins = Detached(given, nullptr, array);
     for (const auto& field : *array) {
         ((*field).*operation)(pins);
     }
 }
 
-void GxLayout::AddPins(const std::shared_ptr<GxPinSet>& pins, GxPinSet& axis,
+void GxLayout::AddPins(const std::shared_ptr<GxPinSet>& given, GxPinSet& axis,
                        const GxFieldArray& array) {
+    const std::shared_ptr<GxPinSet> pins = Detached(given, &axis, array);
     axis.insert(pins->begin(), pins->end());
     TellFields(array, &GxField::AddPins, pins);
 }
 
-void GxLayout::RemovePins(const std::shared_ptr<GxPinSet>& pins, GxPinSet& axis,
+void GxLayout::RemovePins(const std::shared_ptr<GxPinSet>& given, GxPinSet& axis,
                           const GxFieldArray& array) {
+    const std::shared_ptr<GxPinSet> pins = Detached(given, &axis, array);
     for (const auto& pin : *pins) {
         axis.Remove(pin);
     }
