@@ -1,5 +1,6 @@
 // Design input and output: reading and writing the design file's JSON text.
 #include "DesignJson.h"
+#include "DesignDocuments.h"
 #include "DesignFile.h"
 #include "JsonSupport.h"
 
@@ -51,7 +52,7 @@ public:
 
         DesignData design;
         if (const rapidjson::Value* top = Json::Checker::Find(root, "top")) {
-            design.top = check_.String(*top, Where(where, "top"));
+            design.top = Name(*top, Where(where, "top"));
         }
         ForEach(root, where, "ports", [&](const rapidjson::Value& value, const Where& at) {
             design.ports.push_back(Pin(value, at, PinPlace::Port));
@@ -60,7 +61,7 @@ public:
             design.instances.push_back(Instance(value, at));
         });
         ForEach(root, where, "nets", [&](const rapidjson::Value& value, const Where& at) {
-            design.nets.push_back(check_.String(value, at));
+            design.nets.push_back(Name(value, at));
         });
         return design;
     }
@@ -80,21 +81,34 @@ private:
         }
     }
 
-    std::string RequiredString(const rapidjson::Value& object, const Where& where,
-                               const char* key) {
-        const rapidjson::Value* value = Json::Checker::Find(object, key);
-        if (!value) {
-            check_.Fail(where, std::string("no \"") + key + "\" key");
-        }
-        return check_.String(*value, Where(where, key));
-    }
-
     /// A string that must not be empty, as names and nets.
     std::string NonEmpty(const rapidjson::Value& value, const Where& where) {
         std::string text = check_.String(value, where);
         if (text.empty()) {
             check_.Fail(where, "the string is empty");
         }
+        return text;
+    }
+
+    /// The name of an instance, a pin or a net: a string no longer than a name may be.
+    std::string Name(const rapidjson::Value& value, const Where& where) {
+        std::string text = check_.String(value, where);
+        check_.NameLength(text.size(), where);
+        return text;
+    }
+
+    std::string RequiredName(const rapidjson::Value& object, const Where& where, const char* key) {
+        const rapidjson::Value* value = Json::Checker::Find(object, key);
+        if (!value) {
+            check_.Fail(where, std::string("no \"") + key + "\" key");
+        }
+        return Name(*value, Where(where, key));
+    }
+
+    /// A net or a member's pin: a name that must not be empty.
+    std::string NonEmptyName(const rapidjson::Value& value, const Where& where) {
+        std::string text = NonEmpty(value, where);
+        check_.NameLength(text.size(), where);
         return text;
     }
 
@@ -111,7 +125,7 @@ private:
         check_.Object(value, where);
         check_.Keys(value, where, {"name", "kind", "pins"});
         InstanceData instance;
-        instance.name = RequiredString(value, where, "name");
+        instance.name = RequiredName(value, where, "name");
         if (const rapidjson::Value* kind = Json::Checker::Find(value, "kind")) {
             const Where kindWhere(where, "kind");
             const std::string text = check_.String(*kind, kindWhere);
@@ -194,7 +208,7 @@ private:
             break;
         }
 
-        pin.name = RequiredString(value, where, "name");
+        pin.name = RequiredName(value, where, "name");
         if (const rapidjson::Value* direction = Json::Checker::Find(value, "direction")) {
             pin.direction = Direction(*direction, Where(where, "direction"));
         }
@@ -206,7 +220,7 @@ private:
             pin.range = Range(*range, Where(where, "range"));
         }
         if (const rapidjson::Value* net = Json::Checker::Find(value, "net")) {
-            pin.net = NonEmpty(*net, Where(where, "net"));
+            pin.net = NonEmptyName(*net, Where(where, "net"));
         }
         if (const rapidjson::Value* exposed = Json::Checker::Find(value, "exposed")) {
             pin.exposed = check_.Bool(*exposed, Where(where, "exposed"));
@@ -271,7 +285,7 @@ private:
         }
         slice.range = Range(*range, Where(where, "range"));
         if (const rapidjson::Value* net = Json::Checker::Find(value, "net")) {
-            slice.net = NonEmpty(*net, Where(where, "net"));
+            slice.net = NonEmptyName(*net, Where(where, "net"));
         }
         State(value, where, slice.state);
         return slice;
@@ -294,14 +308,14 @@ private:
     MemberRef Member(const rapidjson::Value& value, const Where& where) {
         MemberRef ref;
         if (value.IsString()) {
-            ref.pin = NonEmpty(value, where);
+            ref.pin = NonEmptyName(value, where);
             return ref;
         }
         if (!value.IsObject()) {
             check_.Fail(where, "expected a pin name or an object naming a slice or a bit");
         }
         check_.Keys(value, where, {"pin", "range", "bit"});
-        ref.pin = RequiredString(value, where, "pin");
+        ref.pin = RequiredName(value, where, "pin");
         const rapidjson::Value* range = Json::Checker::Find(value, "range");
         const rapidjson::Value* bit = Json::Checker::Find(value, "bit");
         if ((range != nullptr) == (bit != nullptr)) {
@@ -551,7 +565,11 @@ private:
 DesignData ReadDesignJson(const std::string& text, const std::string& source) {
     rapidjson::Document document;
     Json::Parse(text, source, document);
-    return Reader(source).Root(document);
+    return ReadDesignDocument(document, source);
+}
+
+DesignData ReadDesignDocument(const rapidjson::Value& root, const std::string& source) {
+    return Reader(source).Root(root);
 }
 
 std::string WriteDesignJson(const DesignData& design) {

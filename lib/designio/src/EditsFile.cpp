@@ -144,6 +144,11 @@ EditCommand ParseLine(const std::vector<std::string>& words, const std::string& 
             if (word.empty()) {
                 FailAt(source, line, "an empty name");
             }
+            if (word.size() > Json::kMaxNameLength) {
+                FailAt(source, line,
+                       "a name of " + std::to_string(word.size()) + " bytes, longer than the " +
+                           std::to_string(Json::kMaxNameLength) + " bytes a name may have");
+            }
             break;
         case Arg::Direction:
             if (!IsDirection(word)) {

@@ -133,6 +133,22 @@ private:
     throw DesignError(out.str());
 }
 
+/// Keys longer than this are shortened in key paths, so that a message stays one readable line.
+constexpr std::size_t kShownKeyLength = 64;
+
+/// The length of the first bytes of a key that a key path shows: the whole key when it is
+/// short, else a cut that does not split a UTF-8 character.
+std::size_t ShownLength(const char* key, std::size_t length) {
+    if (length <= kShownKeyLength) {
+        return length;
+    }
+    std::size_t cut = kShownKeyLength;
+    while (cut > 0 && (static_cast<unsigned char>(key[cut]) & 0xC0) == 0x80) {
+        --cut;
+    }
+    return cut;
+}
+
 bool IsSimpleKey(const char* key, std::size_t length) {
     if (length == 0) {
         return false;
@@ -231,14 +247,20 @@ std::string Where::Path() const {
         }
         const std::size_t length =
             where.keyLength_ == npos ? std::strlen(where.key_) : where.keyLength_;
-        if (IsSimpleKey(where.key_, length)) {
+        const std::size_t shown = ShownLength(where.key_, length);
+        if (shown == length && IsSimpleKey(where.key_, length)) {
             if (!path.empty()) {
                 path += '.';
             }
             path.append(where.key_, length);
         } else {
+            // A long key is shown by its first characters and the bytes it has in all.
             path += '[';
-            AppendString(path, where.key_, length);
+            AppendString(path, where.key_, shown);
+            if (shown != length) {
+                path.insert(path.size() - 1, "...");
+                path += " (" + std::to_string(length) + " bytes)";
+            }
             path += ']';
         }
     }
@@ -282,6 +304,13 @@ bool Checker::Bool(const rapidjson::Value& value, const Where& where) const {
         Fail(where, std::string("expected true or false, found ") + TypeName(value));
     }
     return value.GetBool();
+}
+
+void Checker::NameLength(std::size_t length, const Where& where) const {
+    if (length > kMaxNameLength) {
+        Fail(where, "the name is " + std::to_string(length) + " bytes long, longer than the " +
+                        std::to_string(kMaxNameLength) + " bytes a name may have");
+    }
 }
 
 const rapidjson::Value* Checker::Find(const rapidjson::Value& object, const char* key) {

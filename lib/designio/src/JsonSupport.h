@@ -14,6 +14,10 @@
 namespace Designio {
 namespace Json {
 
+/// The longest name (of an instance, a port, a pin, a net or a module) the readers take, in
+/// bytes; a longer one is refused at reading with a message that names where it stands.
+constexpr std::size_t kMaxNameLength = std::size_t(64) * 1024;
+
 /// The whole content of a file; a file that cannot be read throws DesignError naming it.
 std::string ReadFile(const std::string& path);
 
@@ -61,6 +65,8 @@ public:
     std::string String(const rapidjson::Value& value, const Where& where) const;
     int Int(const rapidjson::Value& value, const Where& where) const;
     bool Bool(const rapidjson::Value& value, const Where& where) const;
+    /// Refuses a name longer than kMaxNameLength.
+    void NameLength(std::size_t length, const Where& where) const;
     /// A member of an object, or null when it has none of that key.
     static const rapidjson::Value* Find(const rapidjson::Value& object, const char* key);
     /// Refuses keys other than the allowed ones, and keys given twice.

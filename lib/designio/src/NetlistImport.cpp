@@ -2,6 +2,7 @@
 // design data, which is checked and built like a design file.
 #include "NetlistImport.h"
 #include "DesignData.h"
+#include "DesignDocuments.h"
 #include "JsonSupport.h"
 #include "ProgressMeter.h"
 
@@ -103,6 +104,7 @@ public:
 
         auto top = Top(*modules, modulesWhere, topModule);
         const Where moduleWhere(modulesWhere, top->name);
+        check_.NameLength(top->name.GetStringLength(), moduleWhere);
         check_.Object(top->value, moduleWhere);
         ReadPorts(top->value, moduleWhere);
         ReadCells(top->value, moduleWhere);
@@ -221,6 +223,7 @@ private:
         if (key.GetStringLength() == 0) {
             check_.Fail(where, "the name is empty");
         }
+        check_.NameLength(key.GetStringLength(), where);
         return std::string(key.GetString(), key.GetStringLength());
     }
 
@@ -399,6 +402,7 @@ private:
                 hidden = hide->IsBool() ? hide->GetBool()
                                         : check_.Int(*hide, Where(at, "hide_name")) != 0;
             }
+            check_.NameLength(it->name.GetStringLength(), at);
             std::string name(it->name.GetString(), it->name.GetStringLength());
             takenNetNames_.insert(name);
             if (name.empty()) {
@@ -720,6 +724,12 @@ private:
 
 }  // namespace
 
+DesignData ImportNetlistDocument(const rapidjson::Value& root, const std::string& sourceName,
+                                 const std::string& topModule, const NetlistOptions& options,
+                                 ProgressMeter& progress) {
+    return Importer(sourceName, options, progress).Run(root, topModule);
+}
+
 void ImportNetlistText(const std::string& text, const std::string& sourceName,
                        const std::string& topModule, Vxmodel::VxModel& model,
                        const NetlistOptions& options) {
@@ -730,7 +740,7 @@ void ImportNetlistText(const std::string& text, const std::string& sourceName,
     {
         rapidjson::Document document;
         Json::Parse(text, sourceName, document);
-        design = Importer(sourceName, options, progress).Run(document, topModule);
+        design = ImportNetlistDocument(document, sourceName, topModule, options, progress);
     }
     progress.Stage("checking");
     CheckDesign(design, sourceName, options.maxBits);
