@@ -105,6 +105,22 @@ TEST(GridView, HiddenPinsLeaveTheRowsAndSortingReordersGroups) {
     EXPECT_EQ(grid.rowFields.at(0).state, "partly-shown");
 }
 
+TEST(GridView, ALayoutWithoutAHorizontalArrayHasNoGroupLevels) {
+    // A layout made empty, and one read back from the text such a layout writes, may have no
+    // horizontal array at all: the grid then has no row fields and no groups.
+    SmallGrid g;
+    auto empty = std::make_shared<Diredoz::GxLayout>();
+    const std::shared_ptr<Diredoz::GxLayout> layouts[] = {
+        empty, Diredoz::GxLayout::FromXML(g.session.grid, empty->ToXML())};
+    for (const auto& layout : layouts) {
+        GridView grid = BuildGridView(*layout);
+        EXPECT_TRUE(grid.rowFields.empty());
+        EXPECT_TRUE(grid.rows.empty());
+        const std::string json = RenderJson(grid, GridSource{"small.json", "top"});
+        EXPECT_NE(json.find("\"rowFields\": [\n  ]"), std::string::npos) << json;
+    }
+}
+
 TEST(GridOutput, FormatsAgreeOnTheRows) {
     SmallGrid g;
     GridView grid = BuildGridView(*g.layout);

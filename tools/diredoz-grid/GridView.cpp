@@ -73,6 +73,7 @@ GridView BuildGridView(Diredoz::GxLayout& layout, const std::set<std::string>& c
     grid.layoutName = layout.GetName();
     grid.netView = layout.IsNetView();
 
+    // A layout read back from a text without a horizontal array has none: no group levels.
     const Diredoz::GxFieldArray& fields = layout.GetHorizontalFields();
     const std::size_t levels = fields ? fields->size() : 0;
 
@@ -111,8 +112,10 @@ GridView BuildGridView(Diredoz::GxLayout& layout, const std::set<std::string>& c
         return a.name < b.name;
     });
 
-    for (const auto& field : *fields) {
-        grid.rowFields.push_back(ReadField(field));
+    if (fields) {
+        for (const auto& field : *fields) {
+            grid.rowFields.push_back(ReadField(field));
+        }
     }
 
     // Columns: the buckets of the top axis's first field, and which of their shown pins sit
