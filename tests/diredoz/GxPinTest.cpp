@@ -294,40 +294,48 @@ TEST(GxPinGone, TolerantAccessorsAnswerDefaultsWithoutReports) {
     EXPECT_TRUE(capture.Reports().empty());
 }
 
-TEST(GxPinGone, StrictAccessorsReportAndAnswerTheirDefault) {
+TEST(GxPinGone, StrictAccessorsReportALostPinAndAnswerTheirDefault) {
     TestDesign d;
-    auto gx = Grid(d.In("U1", "a", "n1"));
+    auto lost = Grid(d.In("U1", "a", "n1"));
     d.model->RemoveInstance(d.Inst("U1"));
-
-    const struct {
-        const char* name;
-        std::function<bool()> isDefault;
-    } cases[] = {
-        {"IsTopLevel", [&] { return !gx->IsTopLevel(); }},
-        {"IsDriver", [&] { return !gx->IsDriver(); }},
-        {"IsGnd", [&] { return !gx->IsGnd(); }},
-        {"IsVcc", [&] { return !gx->IsVcc(); }},
-        {"IsBIMember", [&] { return !gx->IsBIMember(); }},
-        {"IsPad", [&] { return !gx->IsPad(); }},
-        {"IsTiedGnd", [&] { return !gx->IsTiedGnd(); }},
-        {"IsTiedVcc", [&] { return !gx->IsTiedVcc(); }},
-        {"IsTiedConstant", [&] { return !gx->IsTiedConstant(); }},
-        {"GetConstantValue", [&] { return gx->GetConstantValue() == "0"; }},
-        {"GetNet", [&] { return gx->GetNet() == nullptr; }},
-        {"GetNetName", [&] { return gx->GetNetName().empty(); }},
-        {"GetInstance", [&] { return gx->GetInstance() == nullptr; }},
-        {"IsEnabledByDefault", [&] { return !gx->IsEnabledByDefault(); }},
-        {"GetVxPin", [&] { return gx->GetVxPin() == nullptr; }},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+    // An empty grid pin never had a design pin: the same defaults, and nothing to report.
+    auto empty = std::make_shared<GxPin>();
+    for (const auto& gx : {lost, empty}) {
+        const bool reports = gx == lost;
+        SCOPED_TRACE(reports ? "lost" : "empty");
+        const struct {
+            const char* name;
+            std::function<bool()> isDefault;
+        } cases[] = {
+            {"IsTopLevel", [&] { return !gx->IsTopLevel(); }},
+            {"IsDriver", [&] { return !gx->IsDriver(); }},
+            {"IsGnd", [&] { return !gx->IsGnd(); }},
+            {"IsVcc", [&] { return !gx->IsVcc(); }},
+            {"IsBIMember", [&] { return !gx->IsBIMember(); }},
+            {"IsPad", [&] { return !gx->IsPad(); }},
+            {"IsTiedGnd", [&] { return !gx->IsTiedGnd(); }},
+            {"IsTiedVcc", [&] { return !gx->IsTiedVcc(); }},
+            {"IsTiedConstant", [&] { return !gx->IsTiedConstant(); }},
+            {"GetConstantValue", [&] { return gx->GetConstantValue() == "0"; }},
+            {"GetNet", [&] { return gx->GetNet() == nullptr; }},
+            {"GetNetName", [&] { return gx->GetNetName().empty(); }},
+            {"GetInstance", [&] { return gx->GetInstance() == nullptr; }},
+            {"IsEnabledByDefault", [&] { return !reports || !gx->IsEnabledByDefault(); }},
+            {"GetVxPin", [&] { return gx->GetVxPin() == nullptr; }},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            QelAssertionCapture capture;
+            EXPECT_TRUE(c.isDefault());
+            const Reports expected =
+                reports ? Reports{{"lib/diredoz/src/model/GxPin", 81}} : Reports{};
+            EXPECT_EQ(capture.Reports(), expected);
+        }
         QelAssertionCapture capture;
-        EXPECT_TRUE(c.isDefault());
-        EXPECT_EQ(capture.Reports(), (Reports{{"lib/diredoz/src/model/GxPin", 81}}));
+        EXPECT_FALSE(gx->IsConstant());
+        // IsGnd, IsVcc and the tie-off test each report a lost pin.
+        EXPECT_EQ(capture.Reports().size(), reports ? 3u : 0u);
     }
-    QelAssertionCapture capture;
-    EXPECT_FALSE(gx->IsConstant());
-    EXPECT_EQ(capture.Reports().size(), 3u);  // IsGnd, IsVcc and the tie-off test each report
 }
 
 TEST(GxPinGone, InstanceGoneWhileThePinIsHeldIsReported) {

@@ -293,7 +293,8 @@ const std::string& GxPin::GetType() const {
 
 std::shared_ptr<VxPinBase> GxPin::GetVxPin() const {
     std::shared_ptr<VxPinBase> pin = designPin_.lock();
-    if (!pin) {
+    // Only a design pin that is gone is a loss: an empty grid pin never had one.
+    if (!pin && HadDesignPin()) {
         QelDoAssertion(kSource, 81);
     }
     return pin;
