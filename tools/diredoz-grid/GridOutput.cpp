@@ -1,5 +1,6 @@
 // Text, CSV, JSON and HTML renderings of a grid view.
 #include "GridOutput.h"
+#include "SafeText.h"
 
 #include "model/GxPin.h"
 
@@ -13,13 +14,15 @@ namespace DiredozGrid {
 
 namespace {
 
+/// A JSON string of the text, which is always valid UTF-8.
 std::string JsonString(const std::string& text) {
-    return Designio::JsonQuote(text);
+    return Designio::JsonQuote(ValidUtf8(text));
 }
 
+/// Text of a page: control characters written out, markup characters escaped.
 std::string HtmlText(const std::string& text) {
     std::string out;
-    for (char c : text) {
+    for (char c : Printable(text)) {
         switch (c) {
         case '&':
             out += "&amp;";
@@ -38,17 +41,6 @@ std::string HtmlText(const std::string& text) {
         }
     }
     return out;
-}
-
-std::string CsvField(const std::string& text) {
-    if (text.find_first_of(",\"\n") == std::string::npos) {
-        return text;
-    }
-    std::string out = "\"";
-    for (char c : text) {
-        out += c == '"' ? std::string("\"\"") : std::string(1, c);
-    }
-    return out + "\"";
 }
 
 std::string Join(const std::vector<std::string>& parts, const std::string& separator) {
@@ -72,11 +64,13 @@ std::string GroupLabel(const GridView& grid, const RowView& row) {
            (row.pins == 1 ? "" : "s") + ")";
 }
 
+/// Printable text padded or cut to width characters; a cut text ends with ~.
 std::string Fit(const std::string& text, std::size_t width) {
-    if (text.size() <= width) {
-        return text + std::string(width - text.size(), ' ');
+    const std::size_t columns = Columns(text);
+    if (columns <= width) {
+        return text + std::string(width - columns, ' ');
     }
-    return width == 0 ? std::string() : text.substr(0, width - 1) + "~";
+    return width == 0 ? std::string() : FirstColumns(text, width - 1) + "~";
 }
 
 void WriteField(std::ostringstream& out, const FieldView& field, const std::string& indent) {
@@ -103,30 +97,33 @@ void WriteField(std::ostringstream& out, const FieldView& field, const std::stri
 
 std::string RenderText(const GridView& grid, const GridSource& source, std::size_t width) {
     std::ostringstream out;
-    out << "Layout " << grid.layoutName << " of " << source.top << " (" << source.input
-        << "): " << grid.pinRows << " pin rows, " << grid.columns.size() << " columns";
+    out << "Layout " << Printable(grid.layoutName) << " of " << Printable(source.top) << " ("
+        << Printable(source.input) << "): " << grid.pinRows << " pin rows, " << grid.columns.size()
+        << " columns";
     if (grid.hiddenPins) {
         out << ", " << grid.hiddenPins << " pins in collapsed groups";
     }
     out << "\n";
 
     // The label column takes what the longest label needs, up to 40 characters; the columns
-    // share the rest, each as wide as its name and its cells need, up to 16.
+    // share the rest, each as wide as its name and its cells need, up to 16. Names are
+    // measured in characters, as they are shown: control characters written out.
     std::size_t labelWidth = 8;
     for (const RowView& row : grid.rows) {
-        const std::string label = row.kind == RowView::Group ? GroupLabel(grid, row) : row.value;
-        labelWidth = std::max(labelWidth, 2 * row.level + 2 + label.size());
+        const std::string label =
+            Printable(row.kind == RowView::Group ? GroupLabel(grid, row) : row.value);
+        labelWidth = std::max(labelWidth, 2 * row.level + 2 + Columns(label));
     }
     labelWidth = std::min<std::size_t>(labelWidth, 40);
     std::vector<std::size_t> widths;
     for (const ColumnView& column : grid.columns) {
-        widths.push_back(std::min<std::size_t>(std::max<std::size_t>(column.value.size(), 1), 16));
+        widths.push_back(
+            std::min<std::size_t>(std::max<std::size_t>(Columns(Printable(column.value)), 1), 16));
     }
     for (const RowView& row : grid.rows) {
         for (const CellView& cell : row.cells) {
-            const std::string text = Join(cell.pins, " ");
-            widths[cell.column] =
-                std::min<std::size_t>(std::max(widths[cell.column], text.size()), 16);
+            const std::size_t columns = Columns(Printable(Join(cell.pins, " ")));
+            widths[cell.column] = std::min<std::size_t>(std::max(widths[cell.column], columns), 16);
         }
     }
     std::size_t shownColumns = 0;
@@ -138,7 +135,7 @@ std::string RenderText(const GridView& grid, const GridSource& source, std::size
 
     out << Fit("", labelWidth);
     for (std::size_t c = 0; c < shownColumns; ++c) {
-        out << " | " << Fit(grid.columns[c].value, widths[c]);
+        out << " | " << Fit(Printable(grid.columns[c].value), widths[c]);
     }
     out << "\n" << std::string(used, '-') << "\n";
     for (const RowView& row : grid.rows) {
@@ -147,10 +144,11 @@ std::string RenderText(const GridView& grid, const GridSource& source, std::size
         }
         const std::string indent(2 * row.level, ' ');
         if (row.kind == RowView::Group) {
-            out << indent << (row.collapsed ? "+ " : "- ") << GroupLabel(grid, row) << "\n";
+            out << indent << (row.collapsed ? "+ " : "- ") << Printable(GroupLabel(grid, row))
+                << "\n";
             continue;
         }
-        out << Fit(indent + row.value, labelWidth);
+        out << Fit(indent + Printable(row.value), labelWidth);
         std::size_t next = 0;
         for (std::size_t c = 0; c < shownColumns; ++c) {
             std::string text;
@@ -158,8 +156,8 @@ std::string RenderText(const GridView& grid, const GridSource& source, std::size
                 ++next;
             }
             if (next < row.cells.size() && row.cells[next].column == c) {
-                text = Join(row.cells[next].pins, " ");
-                if (text.size() > widths[c]) {
+                text = Printable(Join(row.cells[next].pins, " "));
+                if (Columns(text) > widths[c]) {
                     text = "*";
                 }
             }
@@ -178,11 +176,11 @@ std::string RenderCsv(const GridView& grid) {
     std::ostringstream out;
     std::vector<std::string> header;
     for (const FieldView& field : grid.rowFields) {
-        header.push_back(CsvField(field.name));
+        header.push_back(CsvCell(field.name));
     }
     header.push_back("Pin");
     for (const ColumnView& column : grid.columns) {
-        header.push_back(CsvField(column.value));
+        header.push_back(CsvCell(column.value));
     }
     out << Join(header, ",") << "\n";
     std::vector<std::string> groups(grid.rowFields.size());
@@ -198,9 +196,9 @@ std::string RenderCsv(const GridView& grid) {
             if (row.collapsed) {
                 std::vector<std::string> line;
                 for (std::size_t level = 0; level < groups.size(); ++level) {
-                    line.push_back(CsvField(level <= row.level ? groups[level] : ""));
+                    line.push_back(CsvCell(level <= row.level ? groups[level] : ""));
                 }
-                line.push_back(CsvField("(" + std::to_string(row.pins) + " pins collapsed)"));
+                line.push_back(CsvCell("(" + std::to_string(row.pins) + " pins collapsed)"));
                 line.resize(line.size() + grid.columns.size());
                 out << Join(line, ",") << "\n";
             }
@@ -208,12 +206,12 @@ std::string RenderCsv(const GridView& grid) {
         }
         std::vector<std::string> line;
         for (const auto& group : groups) {
-            line.push_back(CsvField(group));
+            line.push_back(CsvCell(group));
         }
-        line.push_back(CsvField(row.value));
+        line.push_back(CsvCell(row.value));
         std::vector<std::string> cells(grid.columns.size());
         for (const CellView& cell : row.cells) {
-            cells[cell.column] = CsvField(Join(cell.pins, " "));
+            cells[cell.column] = CsvCell(Join(cell.pins, " "));
         }
         line.insert(line.end(), cells.begin(), cells.end());
         out << Join(line, ",") << "\n";

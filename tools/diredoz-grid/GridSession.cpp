@@ -1,5 +1,6 @@
 // A design session: models in an engine core and a layout that follows the grid events.
 #include "GridSession.h"
+#include "SafeText.h"
 
 #include <algorithm>
 #include <ostream>
@@ -22,7 +23,7 @@ void LayoutFollower::Trace(const std::string& kind, const Diredoz::GxPinSet* pin
     if (pins) {
         std::vector<std::string> names;
         for (const auto& pin : *pins) {
-            names.push_back(pin->GetQualifiedName(false));
+            names.push_back(Printable(pin->GetQualifiedName(false)));
         }
         std::sort(names.begin(), names.end());
         *trace_ << " " << names.size();

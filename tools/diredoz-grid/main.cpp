@@ -3,24 +3,30 @@
 #include "GridOutput.h"
 #include "GridSession.h"
 #include "GridView.h"
+#include "OutputFiles.h"
+#include "SafeText.h"
 
 #include "DesignError.h"
 #include "DesignFile.h"
+#include "DesignInput.h"
 #include "EditsFile.h"
 #include "NetlistImport.h"
 #include "filter/GxFilter.h"
 
 #include <CLI/CLI.hpp>
+#include <re2/re2.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace {
 
@@ -32,6 +38,10 @@ using Diredoz::GxLayout;
 struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+/// The exit codes: bad input or a bad command line, and an output that could not be written.
+constexpr int kExitBadInput = 2;
+constexpr int kExitWriteFailed = 1;
 
 struct Options {
     std::string input;
@@ -54,44 +64,63 @@ struct Options {
 };
 
 std::string ReadText(const std::string& path) {
+    errno = 0;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        throw UsageError(path + ": cannot open the file");
+        throw UsageError(
+            path + ": cannot open: " + (errno ? std::strerror(errno) : "the file cannot be read"));
     }
     std::ostringstream text;
     text << in.rdbuf();
+    if (in.bad()) {
+        throw UsageError(path + ": cannot read the file");
+    }
     return text.str();
 }
 
-/// Writes the whole text beside the file and moves it into place, so that a failure leaves no
-/// partial file.
-void WriteText(const std::string& path, const std::string& text) {
-    const std::string temporary = path + ".part";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.flush();
-        if (!out) {
-            std::remove(temporary.c_str());
-            throw UsageError(path + ": cannot write the file");
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        throw UsageError(path + ": cannot write the file");
+/// Where an input leads; an input whose links do not end is left to its reader to report.
+FileTarget InputTarget(const std::string& path) {
+    try {
+        return ResolveTarget(path);
+    } catch (const OutputError&) {
+        FileTarget target;
+        target.path = path;
+        target.target = path;
+        return target;
     }
 }
 
-/// Whether a file holds our own design format (else it is taken as a netlist).
-bool IsDesignFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw UsageError(path + ": cannot open the file");
+/// One file the run reads or writes, with the option that names it.
+struct NamedFile {
+    std::string option;  // "input", "--layout", "-o", ...
+    FileTarget target;   // where it leads
+};
+
+/// Refuses outputs that would replace an input or one another. An output may replace only
+/// the input it stands for (a saved layout the layout it was read from, a saved design the
+/// design file read): the input is read whole before anything is written.
+void CheckOutputs(const std::vector<NamedFile>& inputs, const std::vector<NamedFile>& outputs,
+                  const std::map<std::string, std::string>& replaceable) {
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        const NamedFile& output = outputs[i];
+        if (output.target.direct) {
+            continue;  // a terminal, a pipe or a device is written, never replaced
+        }
+        for (const NamedFile& input : inputs) {
+            auto allowed = replaceable.find(output.option);
+            if (SameFile(output.target, input.target) &&
+                (allowed == replaceable.end() || allowed->second != input.option)) {
+                throw UsageError(output.option + " " + output.target.path + ": this is the " +
+                                 input.option + " file, which the run would replace");
+            }
+        }
+        for (std::size_t j = 0; j < i; ++j) {
+            if (SameFile(output.target, outputs[j].target)) {
+                throw UsageError(output.option + " " + output.target.path + ": the same file as " +
+                                 outputs[j].option + " " + outputs[j].target.path);
+            }
+        }
     }
-    std::string head(4096, '\0');
-    in.read(&head[0], static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<std::size_t>(in.gcount()));
-    return head.find(Designio::kDesignFormat) != std::string::npos;
 }
 
 std::string Lower(std::string text) {
@@ -118,6 +147,9 @@ std::vector<std::shared_ptr<GxField>> FindFields(GxLayout& layout, const std::st
     std::vector<std::shared_ptr<GxField>> found;
     std::vector<std::string> known;
     auto consider = [&](const Diredoz::GxFieldArray& array) {
+        if (!array) {
+            return;  // a layout read back without the array has no fields there
+        }
         for (const auto& field : *array) {
             auto kind = kKindNames.find(field->GetType());
             const std::string kindName = kind == kKindNames.end() ? "" : kind->second;
@@ -157,18 +189,20 @@ void ApplySort(GxLayout& layout, const std::string& sortText) {
     }
 }
 
+/// Hides the left pins whose net name the pattern matches anywhere. The engine runs in time
+/// linear in the name, without recursion, so that no name can exhaust the stack.
 void HideNets(GxLayout& layout, const std::string& pattern) {
-    std::regex expression;
-    try {
-        expression = std::regex(pattern, std::regex::ECMAScript);
-    } catch (const std::regex_error& error) {
-        throw UsageError("--hide-net " + pattern + ": not a regular expression (" + error.what() +
-                         ")");
+    RE2::Options syntax;
+    syntax.set_log_errors(false);
+    const RE2 expression(pattern, syntax);
+    if (!expression.ok()) {
+        throw UsageError("--hide-net " + pattern + ": not a regular expression (" +
+                         expression.error() + ")");
     }
     auto hidden = std::make_shared<Diredoz::GxPinSet>();
     for (const auto& pin : *layout.GetLeftPins()) {
         const std::string net = pin->GetNetName();
-        if (!net.empty() && std::regex_search(net, expression)) {
+        if (!net.empty() && RE2::PartialMatch(net, expression)) {
             hidden->insert(pin);
         }
     }
@@ -176,13 +210,44 @@ void HideNets(GxLayout& layout, const std::string& pattern) {
 }
 
 int Run(const Options& options) {
+    // Outputs that would replace an input are refused before anything is read.
+    const bool layoutFile = options.layout != "net" && options.layout != "instance";
+    std::vector<NamedFile> inputs = {{"input", InputTarget(options.input)}};
+    std::vector<NamedFile> outputs;
+    const std::pair<const char*, const std::string*> read[] = {
+        {"--layout", layoutFile ? &options.layout : nullptr},
+        {"--hidden", &options.hidden},
+        {"--edits", &options.edits},
+    };
+    const std::pair<const char*, const std::string*> written[] = {
+        {"-o", &options.output},
+        {"--save-layout", &options.saveLayout},
+        {"--save-hidden", &options.saveHidden},
+        {"--save-design", &options.saveDesign},
+    };
+    for (const auto& [option, path] : read) {
+        if (path && !path->empty()) {
+            inputs.push_back({option, InputTarget(*path)});
+        }
+    }
+    for (const auto& [option, path] : written) {
+        if (!path->empty()) {
+            outputs.push_back({option, ResolveTarget(*path)});
+        }
+    }
+    std::map<std::string, std::string> replaceable = {
+        {"--save-layout", "--layout"}, {"--save-hidden", "--hidden"}, {"--save-design", "input"}};
+    CheckOutputs(inputs, outputs, replaceable);
+
     Session session;
-    if (IsDesignFile(options.input)) {
-        Designio::ReadDesignFile(options.input, *session.design);
-    } else {
-        Designio::NetlistOptions netlist;
-        netlist.includePrimitives = !options.noPrimitives;
-        Designio::ImportNetlistFile(options.input, options.top, *session.design, netlist);
+    Designio::NetlistOptions netlist;
+    netlist.includePrimitives = !options.noPrimitives;
+    const Designio::InputKind kind =
+        Designio::ReadDesignInputFile(options.input, options.top, *session.design, netlist);
+    if (kind == Designio::InputKind::Netlist) {
+        // A design file may be saved over the design file it was read from, not a netlist.
+        replaceable.erase("--save-design");
+        CheckOutputs(inputs, outputs, replaceable);
     }
     // Edits are read whole before anything is shown, so a bad line stops the run at once.
     std::vector<Designio::EditBatch> edits;
@@ -262,22 +327,42 @@ int Run(const Options& options) {
         text = RenderHtml(grid, source);
     }
 
+    // Every file is written beside its place first; standard output comes next, and only
+    // then are the files moved into place, so that a failure anywhere replaces none of them.
+    OutputFiles files;
     if (!options.saveLayout.empty()) {
-        WriteText(options.saveLayout, layout->ToXML());
+        files.Add(options.saveLayout, layout->ToXML());
     }
     if (!options.saveHidden.empty()) {
-        WriteText(options.saveHidden, layout->GetFilterXML());
+        files.Add(options.saveHidden, layout->GetFilterXML());
     }
     if (!options.saveDesign.empty()) {
-        Designio::WriteDesignFile(options.saveDesign, *session.design);
+        files.Add(options.saveDesign, Designio::WriteDesignText(*session.design));
     }
     if (options.output.empty()) {
-        std::cout << text;
-        std::cout.flush();
+        WriteAll(STDOUT_FILENO, text, "standard output");
     } else {
-        WriteText(options.output, text);
+        files.Add(options.output, text);
     }
+    files.Commit();
     return 0;
+}
+
+/// Flushes standard output, where the help and the version go; a failure is reported.
+int FlushStandardOutput(int code) {
+    errno = 0;
+    std::cout.flush();
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) || !std::cout) {
+        const int error = errno;
+        std::cerr << "diredoz-grid: standard output: cannot write: "
+                  << (error ? std::strerror(error) : "a write failed") << "\n";
+        return code == 0 ? kExitWriteFailed : code;
+    }
+    return code;
+}
+
+void Report(const std::string& message) {
+    std::cerr << "diredoz-grid: " << Printable(message) << "\n";
 }
 
 }  // namespace
@@ -309,7 +394,8 @@ int main(int argc, char** argv) {
                    "Port, Bus, or a display name)");
     app.add_option("--collapse", options.collapse, "collapse every group of this value");
     app.add_option("--hide-net", options.hideNets,
-                   "hide the rows whose net name matches this regular expression");
+                   "hide the rows whose net name matches this regular expression (see "
+                   "docs/diredoz-grid.md for its syntax)");
     app.add_option("--edits", options.edits,
                    "apply the batches of an edits file (see docs/edits-file.md) after loading");
     app.add_flag("--trace", options.trace, "print the grid events of each batch on standard error");
@@ -321,16 +407,16 @@ int main(int argc, char** argv) {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         const int code = app.exit(error);
-        return code == 0 ? 0 : 2;
+        return FlushStandardOutput(code == 0 ? 0 : kExitBadInput);
     }
     try {
         return Run(options);
-    } catch (const UsageError& error) {
-        std::cerr << "diredoz-grid: " << error.what() << "\n";
-    } catch (const Designio::DesignError& error) {
-        std::cerr << "diredoz-grid: " << error.what() << "\n";
+    } catch (const OutputError& error) {
+        Report(error.what());
+        return kExitWriteFailed;
     } catch (const std::exception& error) {
-        std::cerr << "diredoz-grid: " << error.what() << "\n";
+        // Bad input from any reader, a bad option value, or a refused output.
+        Report(error.what());
     }
-    return 2;
+    return kExitBadInput;
 }
