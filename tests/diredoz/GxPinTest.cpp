@@ -1,5 +1,6 @@
 // The grid pin: snapshot of names and bus data, live attributes, design-rule strings, constant
 // values, pins whose design pin is gone, and the empty-net pseudo-pin.
+#include "model/DiRedoz.h"
 #include "model/GxPin.h"
 
 #include "support/DesignBuilder.h"
@@ -134,6 +135,39 @@ TEST(GxPinNames, TextsHandedOutStayValidWhileOtherPinsChange) {
     EXPECT_EQ(instanceA, "U1");  // a's snapshot is not taken again
     EXPECT_EQ(gxB->GetInstanceName(), "U2");
     EXPECT_EQ(gxBus->GetSlice(), "[4:0]");
+}
+
+TEST(GxPinNames, SharedTextsAreReleasedWithTheirLastHolder) {
+    {
+        TestDesign warm;  // the width of every scalar pin is held for the whole process
+        Grid(warm.In("W", "w"));
+    }
+    const std::size_t before = GxSharedText::TableSize();
+    {
+        TestDesign d;
+        auto grid = DiRedoz::GetModel(d.core);
+        // Names no other test uses: pins of other tests may still hold theirs.
+        d.In("Sharing0", "a");
+        d.Bus("Sharing0", "data", "[7:0]", VxDirection::Input);
+        grid->Syncronize(true);
+        const std::size_t loaded = GxSharedText::TableSize();
+        EXPECT_GT(loaded, before);
+        // The grid model takes the snapshots again after every rename: the old names go.
+        for (int i = 1; i <= 500; ++i) {
+            d.model->RenameInstance(d.Inst("Sharing" + std::to_string(i - 1)),
+                                    "Sharing" + std::to_string(i));
+        }
+        EXPECT_EQ(grid->GetGxPin(d.Pin("Sharing500", "a"))->GetInstanceName(), "Sharing500");
+        EXPECT_EQ(GxSharedText::TableSize(), loaded);
+    }
+    EXPECT_EQ(GxSharedText::TableSize(), before) << "nothing is left once the model is gone";
+
+    // Copies share the entry and keep it alive.
+    GxSharedText first("a text no pin holds");
+    const GxSharedText copy = first;
+    first = GxSharedText();
+    EXPECT_EQ(copy.Get(), "a text no pin holds");
+    EXPECT_EQ(GxSharedText::TableSize(), before + 1);
 }
 
 TEST(GxPinAttributes, LiveAttributesAreReadFromTheDesignPin) {

@@ -26,6 +26,33 @@ using Vxmodel::VxInstance;
 using Vxmodel::VxNetBase;
 using Vxmodel::VxPinBase;
 
+/// One shared copy of a text that many pins hold (widths, range labels, instance names). The
+/// copy lives in a process-wide table while some holder refers to it and is released with its
+/// last holder, so renaming an instance again and again does not grow the table. Like the rest
+/// of the grid, holders are made and dropped on one thread.
+class DIREDOZ_EXPORT GxSharedText {
+public:
+    /// The empty text.
+    GxSharedText() noexcept = default;
+    explicit GxSharedText(std::string text);
+    GxSharedText(const GxSharedText& other) noexcept;
+    GxSharedText(GxSharedText&& other) noexcept;
+    GxSharedText& operator=(const GxSharedText& other) noexcept;
+    GxSharedText& operator=(GxSharedText&& other) noexcept;
+    ~GxSharedText();
+
+    const std::string& Get() const;
+    /// Number of distinct texts held in the table (for tests and diagnostics).
+    static std::size_t TableSize();
+
+    /// An entry of the table: the text and how many holders refer to it.
+    struct Entry;
+
+private:
+    void Release() noexcept;
+    Entry* entry_ = nullptr;  // the shared copy; empty for the empty text
+};
+
 /// Takes the snapshot of a design pin's names and bus data that a grid pin shows.
 class DIREDOZ_EXPORT PinDataVisitor : public Vxmodel::VxPinVisitor {
 public:
@@ -43,9 +70,9 @@ public:
 
     const std::string& GetBaseName() const { return baseName_; }
     const std::string& GetName() const { return name_; }
-    const std::string& GetBusWidth() const { return *busWidth_; }
-    const std::string& GetSlice() const { return *slice_; }
-    const std::string& GetInstanceName() const { return *instanceName_; }
+    const std::string& GetBusWidth() const { return busWidth_.Get(); }
+    const std::string& GetSlice() const { return slice_.Get(); }
+    const std::string& GetInstanceName() const { return instanceName_.Get(); }
     bool IsBIPin() const { return biPin_; }
     bool IsSlice() const { return sliceFlag_; }
     const VxBusRange& GetRange() const { return range_; }
@@ -56,14 +83,14 @@ private:
 
     std::string baseName_;  // name without any bracket part
     std::string name_;      // name as the grid shows it
-    // Widths, range labels and instance names are few and shared by many pins: each points at
-    // the one copy of its text that lives as long as the process.
-    const std::string* busWidth_;      // width as decimal text
-    const std::string* slice_;         // range label of a bus or slice, empty otherwise
-    const std::string* instanceName_;  // name of the pin's instance
-    bool biPin_ = false;               // the pin is a bus interface
-    bool sliceFlag_ = false;           // the pin is a slice
-    VxBusRange range_;                 // range of a bus or slice
+    // Widths, range labels and instance names are few and shared by many pins: each refers to
+    // the one copy of its text.
+    GxSharedText busWidth_;      // width as decimal text
+    GxSharedText slice_;         // range label of a bus or slice, empty otherwise
+    GxSharedText instanceName_;  // name of the pin's instance
+    bool biPin_ = false;         // the pin is a bus interface
+    bool sliceFlag_ = false;     // the pin is a slice
+    VxBusRange range_;           // range of a bus or slice
 };
 
 /// One entry of the grid: the view of one design pin. Always owned by a shared pointer.

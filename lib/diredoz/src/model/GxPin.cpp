@@ -7,6 +7,8 @@
 
 #include <ostream>
 #include <sstream>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace Diredoz {
@@ -22,16 +24,13 @@ const std::string kScalar = "scalar";
 const std::string kVector = "vector";
 const std::string kNotAvailable = "n/a";
 const std::string kZero = "0";
-const std::string kOne = "1";
 
 /// The opening characters that start the bracket part of a bus name.
 const char* const kBrackets = "[{(<";
 
-/// The one copy of a text that pins share or hand out by reference. Widths, range labels,
-/// instance names, order numbers and constant values each repeat over many pins, so a copy
-/// per text costs far less than a copy per pin. The copy never moves or dies while the process
-/// runs; the table grows by one entry per distinct text (a renamed instance leaves its old
-/// name behind).
+/// The one copy of a text that pins hand out by reference: order numbers and constant values.
+/// Both are bounded by the design (the number of buckets, the distinct constants), so the copy
+/// lives as long as the process. Texts that pins hold are GxSharedText and are released.
 const std::string& Interned(std::string text) {
     static std::unordered_set<std::string> texts;
     return *texts.insert(std::move(text)).first;
@@ -39,9 +38,103 @@ const std::string& Interned(std::string text) {
 
 }  // namespace
 
+// GxSharedText -----------------------------------------------------------------------------
+
+struct GxSharedText::Entry {
+    std::string text;         // the shared copy
+    std::size_t holders = 0;  // how many GxSharedText refer to it
+};
+
+namespace {
+
+/// The texts held by some GxSharedText, keyed by a view of each entry's own copy. Made on
+/// first use and never destroyed, so that holders destroyed at exit still find it.
+using SharedTextTable = std::unordered_map<std::string_view, std::unique_ptr<GxSharedText::Entry>>;
+SharedTextTable& SharedTexts() {
+    static auto* texts = new SharedTextTable();
+    return *texts;
+}
+
+}  // namespace
+
+GxSharedText::GxSharedText(std::string text) {
+    if (text.empty()) {
+        return;
+    }
+    SharedTextTable& texts = SharedTexts();
+    auto found = texts.find(text);
+    if (found == texts.end()) {
+        auto entry = std::make_unique<Entry>();
+        entry->text = std::move(text);
+        const std::string_view key = entry->text;
+        found = texts.emplace(key, std::move(entry)).first;
+    }
+    entry_ = found->second.get();
+    ++entry_->holders;
+}
+
+GxSharedText::GxSharedText(const GxSharedText& other) noexcept : entry_(other.entry_) {
+    if (entry_) {
+        ++entry_->holders;
+    }
+}
+
+GxSharedText::GxSharedText(GxSharedText&& other) noexcept : entry_(other.entry_) {
+    other.entry_ = nullptr;
+}
+
+GxSharedText& GxSharedText::operator=(const GxSharedText& other) noexcept {
+    if (other.entry_) {
+        ++other.entry_->holders;
+    }
+    Release();
+    entry_ = other.entry_;
+    return *this;
+}
+
+GxSharedText& GxSharedText::operator=(GxSharedText&& other) noexcept {
+    if (this != &other) {
+        Release();
+        entry_ = other.entry_;
+        other.entry_ = nullptr;
+    }
+    return *this;
+}
+
+GxSharedText::~GxSharedText() {
+    Release();
+}
+
+void GxSharedText::Release() noexcept {
+    if (entry_ && --entry_->holders == 0) {
+        SharedTextTable& texts = SharedTexts();
+        const auto found = texts.find(entry_->text);
+        if (found != texts.end()) {
+            texts.erase(found);
+        }
+    }
+    entry_ = nullptr;
+}
+
+const std::string& GxSharedText::Get() const {
+    return entry_ ? entry_->text : kEmpty;
+}
+
+std::size_t GxSharedText::TableSize() {
+    return SharedTexts().size();
+}
+
 // PinDataVisitor ---------------------------------------------------------------------------
 
-PinDataVisitor::PinDataVisitor() : busWidth_(&kEmpty), slice_(&kEmpty), instanceName_(&kEmpty) {}
+namespace {
+/// The width of every scalar pin, held once so that scalars share it without a look-up.
+const GxSharedText& One() {
+    static const auto* one = new GxSharedText("1");
+    return *one;
+}
+}  // namespace
+
+PinDataVisitor::PinDataVisitor() = default;
 
 PinDataVisitor::PinDataVisitor(const std::shared_ptr<VxPinBase>& pin) : PinDataVisitor() {
     if (pin) {
@@ -53,15 +146,15 @@ PinDataVisitor::~PinDataVisitor() = default;
 
 void PinDataVisitor::SetInstanceName(VxPinBase* pin) {
     std::shared_ptr<VxInstance> instance = pin->GetInstance().lock();
-    instanceName_ = instance ? &Interned(instance->GetName()) : &kEmpty;
+    instanceName_ = instance ? GxSharedText(instance->GetName()) : GxSharedText();
 }
 
 void PinDataVisitor::SetGroupData(VxPinBase* pin) {
     SetInstanceName(pin);
     name_ = pin->GetGroupName();
     baseName_ = name_;
-    busWidth_ = &Interned(std::to_string(pin->GetSize()));
-    slice_ = &kEmpty;
+    busWidth_ = GxSharedText(std::to_string(pin->GetSize()));
+    slice_ = GxSharedText();
 }
 
 void PinDataVisitor::Visit(Vxmodel::VxGroupPin* pin) {
@@ -81,8 +174,8 @@ void PinDataVisitor::Visit(Vxmodel::VxSlicePin* pin) {
 void PinDataVisitor::Visit(Vxmodel::VxBusPinBase* pin) {
     SetInstanceName(pin);
     range_ = pin->GetBusRange();
-    slice_ = &Interned(range_.GetLabel());
-    busWidth_ = &Interned(std::to_string(pin->GetSize()));
+    slice_ = GxSharedText(range_.GetLabel());
+    busWidth_ = GxSharedText(std::to_string(pin->GetSize()));
     std::shared_ptr<Vxmodel::VxPortBase> port = pin->GetPort().lock();
     baseName_ = port ? port->GetName() : pin->GetName(true);
     name_ = baseName_;
@@ -90,7 +183,7 @@ void PinDataVisitor::Visit(Vxmodel::VxBusPinBase* pin) {
     if (bracket != std::string::npos) {
         baseName_.resize(bracket);
     } else {
-        name_ += *slice_;
+        name_ += slice_.Get();
     }
 }
 
@@ -99,8 +192,8 @@ void PinDataVisitor::Visit(Vxmodel::VxScalarPin* pin) {
     std::shared_ptr<Vxmodel::VxPortBase> port = pin->GetPort().lock();
     name_ = port ? port->GetName() : pin->GetName(true);
     baseName_ = name_;
-    busWidth_ = &kOne;
-    slice_ = &kEmpty;
+    busWidth_ = One();
+    slice_ = GxSharedText();
 }
 
 // GxPin ------------------------------------------------------------------------------------
