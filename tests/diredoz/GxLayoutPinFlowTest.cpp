@@ -174,6 +174,7 @@ RC_GTEST_PROP(LayoutProperty, LayoutsFollowingTheGridEqualLayoutsFedAfresh,
     grid->Syncronize(true);
     DiredozTest::Editor editor(d);
 
+    bool ascending = false;
     for (const auto& batch : batches) {
         {
             VxUpdateBatch open(*d.model);
@@ -188,7 +189,15 @@ RC_GTEST_PROP(LayoutProperty, LayoutsFollowingTheGridEqualLayoutsFedAfresh,
             fresh->AddLeftPins(pins);
             fresh->AddTopPins(pins);
             RC_ASSERT(AllBuckets(*followed) == AllBuckets(*fresh));
+            // The display order is numbered densely after every batch, and sorting both sides
+            // the same way gives the same sequences. The followed layout stays sorted, so the
+            // next batch files its buckets into a sorted sequence, ascending or descending.
+            RC_ASSERT(DiredozTest::UnnumberedField(*followed) == "");
+            DiredozTest::SortAxes(*followed, ascending);
+            DiredozTest::SortAxes(*fresh, ascending);
+            RC_ASSERT(DiredozTest::Sequences(*followed) == DiredozTest::Sequences(*fresh));
         }
+        ascending = !ascending;
     }
 }
 

@@ -83,4 +83,54 @@ inline std::string AllBuckets(Diredoz::GxLayout& layout) {
     return text;
 }
 
+/// The fields of both axes of a layout: the rows, then the top axis's array.
+inline std::vector<std::shared_ptr<Diredoz::GxField>> AxisFields(Diredoz::GxLayout& layout) {
+    std::vector<std::shared_ptr<Diredoz::GxField>> fields(layout.GetHorizontalFields()->begin(),
+                                                          layout.GetHorizontalFields()->end());
+    const auto top = layout.GetInstanceFields("");
+    fields.insert(fields.end(), top->begin(), top->end());
+    return fields;
+}
+
+/// The first field (if any) of the layout whose buckets are not numbered 0, 1, 2, ... along
+/// their display sequence, with its sequence, or "" when every field's are.
+inline std::string UnnumberedField(Diredoz::GxLayout& layout) {
+    for (const auto& field : AxisFields(layout)) {
+        auto bag = field->GetFilter()->GetValueMap();
+        int expected = 0;
+        std::string sequence;
+        bool dense = true;
+        for (auto it = bag->begin_by_order(); it != bag->end_by_order(); ++it) {
+            sequence += " " + (*it)->GetName() + "=" + std::to_string((*it)->GetOrder());
+            dense = dense && (*it)->GetOrder() == expected++;
+        }
+        if (!dense) {
+            return field->GetName() + ":" + sequence;
+        }
+    }
+    return "";
+}
+
+/// Every field of both axes as its buckets along the display sequence, each with its order
+/// number: compares layouts including their display order.
+inline std::string Sequences(Diredoz::GxLayout& layout) {
+    std::string text;
+    for (const auto& field : AxisFields(layout)) {
+        auto bag = field->GetFilter()->GetValueMap();
+        text += field->GetName() + ":";
+        for (auto it = bag->begin_by_order(); it != bag->end_by_order(); ++it) {
+            text += " " + std::to_string((*it)->GetOrder()) + "." + (*it)->GetName();
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+/// Sorts every field of both axes.
+inline void SortAxes(Diredoz::GxLayout& layout, bool ascending) {
+    for (const auto& field : AxisFields(layout)) {
+        field->GetFilter()->Sort(ascending);
+    }
+}
+
 }  // namespace DiredozTest
