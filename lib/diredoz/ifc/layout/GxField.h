@@ -4,6 +4,7 @@
 
 #include "diredoz/diredoz_export.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,6 +17,16 @@ class access;
 
 namespace Diredoz {
 
+/// The one list of the field kinds: expands X(Kind) once for each, in FieldType order. The
+/// enum, the field and filter aliases, the visitor, the kinds' tables and the archive's class
+/// keys all come from it; a kind is added here, at the end (the values are stored in saved
+/// layouts), and the static_asserts below and beside each table say what else must follow.
+// clang-format off
+#define DIREDOZ_FOR_EACH_FIELD_KIND(X)                                                          \
+    X(Net) X(Instance) X(Port) X(Direction) X(Bus) X(Auto) X(Comment) X(Order) X(Slice)         \
+    X(Export) X(Type) X(Conduit) X(DrcIcon) X(DrcType) X(DrcOrder)
+// clang-format on
+
 class GxFieldVisitor;
 class GxFilter;
 class GxLayout;
@@ -26,25 +37,20 @@ class GxPinSet;
 /// Always owned by a shared pointer.
 class DIREDOZ_EXPORT GxField : public std::enable_shared_from_this<GxField> {
 public:
-    /// One value per field kind; the values are stored in saved layouts.
+    /// One value per field kind, 1, 2, ... in the order of the kind list; the values are
+    /// stored in saved layouts.
     enum FieldType : std::int32_t {
         NoType = 0,
-        Net = 1,
-        Instance = 2,
-        Port = 3,
-        Direction = 4,
-        Bus = 5,
-        Auto = 6,
-        Comment = 7,
-        Order = 8,
-        Slice = 9,
-        Export = 10,
-        Type = 11,
-        Conduit = 12,
-        DrcIcon = 13,
-        DrcType = 14,
-        DrcOrder = 15
+#define DIREDOZ_FIELD_TYPE_VALUE(Kind) Kind,
+        DIREDOZ_FOR_EACH_FIELD_KIND(DIREDOZ_FIELD_TYPE_VALUE)
+#undef DIREDOZ_FIELD_TYPE_VALUE
     };
+    /// Number of field kinds (FieldType values other than NoType).
+    static constexpr int kKindCount = 0
+#define DIREDOZ_COUNT_FIELD_KIND(Kind) +1
+        DIREDOZ_FOR_EACH_FIELD_KIND(DIREDOZ_COUNT_FIELD_KIND)
+#undef DIREDOZ_COUNT_FIELD_KIND
+        ;
 
     /// Where the field stands in its layout; stored in saved layouts. 0 means not placed yet.
     enum Position : std::int32_t { Parking = 1, Horizontal = 2, Vertical = 3, Top = 4 };
@@ -124,51 +130,81 @@ private:
     std::weak_ptr<GxLayout> layout_;  // layout that shows the field
 };
 
-/// Expands X(Kind) once for each of the fifteen field kinds, in FieldType order.
-// clang-format off
-#define DIREDOZ_FOR_EACH_FIELD_KIND(X)                                                          \
-    X(Net) X(Instance) X(Port) X(Direction) X(Bus) X(Auto) X(Comment) X(Order) X(Slice)         \
-    X(Export) X(Type) X(Conduit) X(DrcIcon) X(DrcType) X(DrcOrder)
-// clang-format on
+// The stored values of the kinds: a kind inserted into the list, or a reordered list, would
+// read every saved layout with the wrong kinds.
+static_assert(GxField::Net == 1 && GxField::Instance == 2 && GxField::Port == 3 &&
+                  GxField::Direction == 4 && GxField::Bus == 5 && GxField::Auto == 6 &&
+                  GxField::Comment == 7 && GxField::Order == 8 && GxField::Slice == 9 &&
+                  GxField::Export == 10 && GxField::Type == 11 && GxField::Conduit == 12 &&
+                  GxField::DrcIcon == 13 && GxField::DrcType == 14 && GxField::DrcOrder == 15,
+              "the kind list must keep the stored value of every kind");
+static_assert(GxField::kKindCount == GxField::DrcOrder, "the kinds are numbered 1 to the count");
 
 template <GxField::FieldType Kind>
 class GxFieldKind;
 
-using GxNetField = GxFieldKind<GxField::Net>;
-using GxInstanceField = GxFieldKind<GxField::Instance>;
-using GxPortField = GxFieldKind<GxField::Port>;
-using GxDirectionField = GxFieldKind<GxField::Direction>;
-using GxBusField = GxFieldKind<GxField::Bus>;
-using GxAutoField = GxFieldKind<GxField::Auto>;
-using GxCommentField = GxFieldKind<GxField::Comment>;
-using GxOrderField = GxFieldKind<GxField::Order>;
-using GxSliceField = GxFieldKind<GxField::Slice>;
-using GxExportField = GxFieldKind<GxField::Export>;
-using GxTypeField = GxFieldKind<GxField::Type>;
-using GxConduitField = GxFieldKind<GxField::Conduit>;
-using GxDrcIconField = GxFieldKind<GxField::DrcIcon>;
-using GxDrcTypeField = GxFieldKind<GxField::DrcType>;
-using GxDrcOrderField = GxFieldKind<GxField::DrcOrder>;
+/// GxNetField, GxInstanceField, ...: one name per kind.
+#define DIREDOZ_FIELD_ALIAS(Kind) using Gx##Kind##Field = GxFieldKind<GxField::Kind>;
+DIREDOZ_FOR_EACH_FIELD_KIND(DIREDOZ_FIELD_ALIAS)
+#undef DIREDOZ_FIELD_ALIAS
+
+/// The visitor's operations in the order of its virtual table, which compiled visitors depend
+/// on; it holds every kind of the kind list once (checked below).
+// clang-format off
+#define DIREDOZ_FOR_EACH_VISITED_KIND(X)                                                        \
+    X(DrcOrder) X(DrcType) X(DrcIcon) X(Conduit) X(Order) X(Export) X(Slice) X(Type)           \
+    X(Comment) X(Port) X(Net) X(Instance) X(Direction) X(Bus) X(Auto)
+// clang-format on
 
 /// Double dispatch over the field kinds: a field's Accept calls the operation for its kind.
 class DIREDOZ_EXPORT GxFieldVisitor {
 public:
     virtual ~GxFieldVisitor();
-    virtual void Visit(GxDrcOrderField& field) = 0;
-    virtual void Visit(GxDrcTypeField& field) = 0;
-    virtual void Visit(GxDrcIconField& field) = 0;
-    virtual void Visit(GxConduitField& field) = 0;
-    virtual void Visit(GxOrderField& field) = 0;
-    virtual void Visit(GxExportField& field) = 0;
-    virtual void Visit(GxSliceField& field) = 0;
-    virtual void Visit(GxTypeField& field) = 0;
-    virtual void Visit(GxCommentField& field) = 0;
-    virtual void Visit(GxPortField& field) = 0;
-    virtual void Visit(GxNetField& field) = 0;
-    virtual void Visit(GxInstanceField& field) = 0;
-    virtual void Visit(GxDirectionField& field) = 0;
-    virtual void Visit(GxBusField& field) = 0;
-    virtual void Visit(GxAutoField& field) = 0;
+#define DIREDOZ_VISIT_KIND(Kind) virtual void Visit(Gx##Kind##Field& field) = 0;
+    DIREDOZ_FOR_EACH_VISITED_KIND(DIREDOZ_VISIT_KIND)
+#undef DIREDOZ_VISIT_KIND
 };
+
+namespace detail {
+/// Whether the kinds are each kind of the kind list exactly once.
+template <std::size_t N>
+constexpr bool IsEveryKindOnce(const GxField::FieldType (&kinds)[N]) {
+    if (N != static_cast<std::size_t>(GxField::kKindCount)) {
+        return false;
+    }
+    for (std::size_t i = 0; i < N; ++i) {
+        if (kinds[i] <= GxField::NoType || kinds[i] > GxField::kKindCount) {
+            return false;
+        }
+        for (std::size_t j = i + 1; j < N; ++j) {
+            if (kinds[i] == kinds[j]) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+/// Whether a table indexed by FieldType has one row per value, NoType included, each naming
+/// the kind of its index.
+template <typename Row, std::size_t N>
+constexpr bool IsIndexedByKind(const Row (&rows)[N]) {
+    if (N != static_cast<std::size_t>(GxField::kKindCount) + 1) {
+        return false;
+    }
+    for (std::size_t i = 0; i < N; ++i) {
+        if (rows[i].kind != static_cast<GxField::FieldType>(i)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+#define DIREDOZ_VISITED_KIND_VALUE(Kind) GxField::Kind,
+constexpr GxField::FieldType kVisitedKinds[] = {
+    DIREDOZ_FOR_EACH_VISITED_KIND(DIREDOZ_VISITED_KIND_VALUE)};
+#undef DIREDOZ_VISITED_KIND_VALUE
+static_assert(IsEveryKindOnce(kVisitedKinds), "the visitor must visit every kind once");
+}  // namespace detail
 
 }  // namespace Diredoz

@@ -13,7 +13,8 @@ namespace {
 
 /// What sets one filter kind apart.
 struct FilterRow {
-    GxFilterValueBag::RollDirection roll;            // the ends a descending sort keeps
+    GxField::FieldType kind;                         // the kind of the row
+    GxFilterValueBag::RollDirection roll;            // the end a descending sort keeps
     const char* emptyValue;                          // the text for "no value"
     std::shared_ptr<GxFieldSorter> (*makeSorter)();  // makes the kind's comparison rule
 };
@@ -23,28 +24,32 @@ std::shared_ptr<GxFieldSorter> Make() {
     return std::make_shared<Sorter>();
 }
 
+using Bag = GxFilterValueBag;
+using K = GxField;
+
+/// Indexed by FieldType. The instance rule needs its filter, so GxInstanceFilter makes it.
+constexpr FilterRow kFilterRows[] = {
+    {K::NoType, Bag::RollNone, "", &Make<GxFieldSorter>},
+    {K::Net, Bag::RollKeepLast, "(unconnected)", &Make<GxNetFieldSorter>},
+    {K::Instance, Bag::RollKeepFirst, "", &Make<GxFieldSorter>},
+    {K::Port, Bag::RollNone, "", &Make<GxFieldSorter>},
+    {K::Direction, Bag::RollNone, "", &Make<GxFieldSorter>},
+    {K::Bus, Bag::RollNone, "", &Make<GxFieldSorter>},
+    {K::Auto, Bag::RollNone, "", &Make<GxFieldSorter>},
+    {K::Comment, Bag::RollNone, "", &Make<GxFieldSorter>},
+    {K::Order, Bag::RollNone, "", &Make<GxOrderFieldSorter>},
+    {K::Slice, Bag::RollNone, "(Scalar)", &Make<GxSliceFieldSorter>},
+    {K::Export, Bag::RollNone, "", &Make<GxFieldSorter>},
+    {K::Type, Bag::RollNone, "", &Make<GxFieldSorter>},
+    {K::Conduit, Bag::RollNone, "", &Make<GxFieldSorter>},
+    {K::DrcIcon, Bag::RollNone, "", &Make<GxFieldSorter>},
+    {K::DrcType, Bag::RollNone, "", &Make<GxFieldSorter>},
+    {K::DrcOrder, Bag::RollNone, "", &Make<GxDrcOrderFieldSorter>},
+};
+static_assert(detail::IsIndexedByKind(kFilterRows), "one row per kind, in FieldType order");
+
 const FilterRow& RowOf(GxField::FieldType kind) {
-    using Bag = GxFilterValueBag;
-    // Indexed by FieldType. The instance rule needs its filter, so GxInstanceFilter makes it.
-    static const FilterRow rows[] = {
-        {Bag::RollNone, "", &Make<GxFieldSorter>},                      // NoType
-        {Bag::RollKeepLast, "(unconnected)", &Make<GxNetFieldSorter>},  // Net
-        {Bag::RollKeepFirst, "", &Make<GxFieldSorter>},                 // Instance
-        {Bag::RollNone, "", &Make<GxFieldSorter>},                      // Port
-        {Bag::RollNone, "", &Make<GxFieldSorter>},                      // Direction
-        {Bag::RollNone, "", &Make<GxFieldSorter>},                      // Bus
-        {Bag::RollNone, "", &Make<GxFieldSorter>},                      // Auto
-        {Bag::RollNone, "", &Make<GxFieldSorter>},                      // Comment
-        {Bag::RollNone, "", &Make<GxOrderFieldSorter>},                 // Order
-        {Bag::RollNone, "(Scalar)", &Make<GxSliceFieldSorter>},         // Slice
-        {Bag::RollNone, "", &Make<GxFieldSorter>},                      // Export
-        {Bag::RollNone, "", &Make<GxFieldSorter>},                      // Type
-        {Bag::RollNone, "", &Make<GxFieldSorter>},                      // Conduit
-        {Bag::RollNone, "", &Make<GxFieldSorter>},                      // DrcIcon
-        {Bag::RollNone, "", &Make<GxFieldSorter>},                      // DrcType
-        {Bag::RollNone, "", &Make<GxDrcOrderFieldSorter>},              // DrcOrder
-    };
-    return rows[kind];
+    return kFilterRows[kind];
 }
 
 }  // namespace

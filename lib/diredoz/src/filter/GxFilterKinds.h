@@ -6,6 +6,7 @@
 #include "diredoz/diredoz_export.h"
 #include "filter/GxFilter.h"
 #include "layout/GxField.h"
+#include "layout/GxFieldKinds.h"
 
 #include <memory>
 #include <string>
@@ -39,21 +40,6 @@ private:
     template <class Archive>
     void serialize(Archive& archive, unsigned int version);
 };
-
-using GxNetFilter = GxFilterKind<GxField::Net>;
-using GxPortFilter = GxFilterKind<GxField::Port>;
-using GxDirectionFilter = GxFilterKind<GxField::Direction>;
-using GxBusFilter = GxFilterKind<GxField::Bus>;
-using GxAutoFilter = GxFilterKind<GxField::Auto>;
-using GxCommentFilter = GxFilterKind<GxField::Comment>;
-using GxOrderFilter = GxFilterKind<GxField::Order>;
-using GxSliceFilter = GxFilterKind<GxField::Slice>;
-using GxExportFilter = GxFilterKind<GxField::Export>;
-using GxTypeFilter = GxFilterKind<GxField::Type>;
-using GxConduitFilter = GxFilterKind<GxField::Conduit>;
-using GxDrcIconFilter = GxFilterKind<GxField::DrcIcon>;
-using GxDrcTypeFilter = GxFilterKind<GxField::DrcType>;
-using GxDrcOrderFilter = GxFilterKind<GxField::DrcOrder>;
 
 /// The instance kind: keeps the design's top instance first, in both directions.
 class DIREDOZ_EXPORT GxInstanceFilter final : public GxFilterKind<GxField::Instance> {
@@ -93,6 +79,11 @@ private:
     std::weak_ptr<Vxmodel::VxInstance> topInstance_;  // the design's top instance, once found
     std::string indexedTopName_;  // top-instance name the value index was built with
 };
+
+/// GxNetFilter, GxPortFilter, ...: one name per kind (the Instance kind's is its own class).
+#define DIREDOZ_FILTER_ALIAS(Kind) using Gx##Kind##Filter = GxFilterOf<GxField::Kind>::Type;
+DIREDOZ_FOR_EACH_FIELD_KIND(DIREDOZ_FILTER_ALIAS)
+#undef DIREDOZ_FILTER_ALIAS
 
 // Made once, in the library.
 #define DIREDOZ_FILTER_MADE_ELSEWHERE(Kind) extern template class GxFilterKind<GxField::Kind>;

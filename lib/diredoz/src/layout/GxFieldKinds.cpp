@@ -15,6 +15,7 @@ const char* const kSource = "lib/diredoz/src/layout/GxField";
 
 /// What sets one field kind apart.
 struct FieldRow {
+    GxField::FieldType kind;                        // the kind of the row
     const char* name;                               // display name
     bool supported;                                 // kept when a stored layout is read
     std::string (*pinValue)(const GxPin& pin);      // the value the pin is grouped under
@@ -29,34 +30,39 @@ std::string OrWhenEmpty(std::string value, const char* empty) {
     return value.empty() ? std::string(empty) : value;
 }
 
+using K = GxField;
+
+/// Indexed by FieldType.
+constexpr FieldRow kFieldRows[] = {
+    {K::NoType, "", true, [](const GxPin&) { return std::string(); }, nullptr},
+    {K::Net, "Net", true,
+     [](const GxPin& p) { return OrWhenEmpty(p.GetNetName(), "(unconnected)"); }, nullptr},
+    {K::Instance, "Instance", true, [](const GxPin& p) { return p.GetInstanceName(); }, nullptr},
+    {K::Port, "Port Name", true, [](const GxPin& p) { return p.GetBaseName(); }, nullptr},
+    {K::Direction, "Direction", true, [](const GxPin& p) { return p.GetDirectionName(); },
+     nullptr},
+    {K::Bus, "Width", true, [](const GxPin& p) { return p.GetBusWidth(); }, nullptr},
+    {K::Auto, "Auto", false, [](const GxPin& p) { return p.GetAuto(); }, nullptr},
+    {K::Comment, "Comment", false, [](const GxPin& p) { return p.GetComment(); }, nullptr},
+    {K::Order, "Order", false, [](const GxPin& p) { return p.GetOrderString(); }, nullptr},
+    {K::Slice, "Slice", true, [](const GxPin& p) { return OrWhenEmpty(p.GetSlice(), "(Scalar)"); },
+     [](const GxPin& p) { return p.GetSlice(); }},
+    {K::Export, "Export", false,
+     [](const GxPin& p) {
+         const std::shared_ptr<Vxmodel::VxNetBase> net = p.GetNet();
+         return Flag(net && net->HasTopLevelPin());
+     },
+     nullptr},
+    {K::Type, "Type", false, [](const GxPin& p) { return p.GetType(); }, nullptr},
+    {K::Conduit, "Conduit", false, [](const GxPin& p) { return Flag(p.IsConduit()); }, nullptr},
+    {K::DrcIcon, "Type", true, [](const GxPin& p) { return p.GetDrcIcon(); }, nullptr},
+    {K::DrcType, "Message", true, [](const GxPin& p) { return p.GetDrcType(); }, nullptr},
+    {K::DrcOrder, "Drc Order", true, [](const GxPin& p) { return p.GetDrcOrder(); }, nullptr},
+};
+static_assert(detail::IsIndexedByKind(kFieldRows), "one row per kind, in FieldType order");
+
 const FieldRow& RowOf(GxField::FieldType kind) {
-    // Indexed by FieldType.
-    static const FieldRow rows[] = {
-        {"", true, [](const GxPin&) { return std::string(); }, nullptr},  // NoType
-        {"Net", true, [](const GxPin& p) { return OrWhenEmpty(p.GetNetName(), "(unconnected)"); },
-         nullptr},
-        {"Instance", true, [](const GxPin& p) { return p.GetInstanceName(); }, nullptr},
-        {"Port Name", true, [](const GxPin& p) { return p.GetBaseName(); }, nullptr},
-        {"Direction", true, [](const GxPin& p) { return p.GetDirectionName(); }, nullptr},
-        {"Width", true, [](const GxPin& p) { return p.GetBusWidth(); }, nullptr},
-        {"Auto", false, [](const GxPin& p) { return p.GetAuto(); }, nullptr},
-        {"Comment", false, [](const GxPin& p) { return p.GetComment(); }, nullptr},
-        {"Order", false, [](const GxPin& p) { return p.GetOrderString(); }, nullptr},
-        {"Slice", true, [](const GxPin& p) { return OrWhenEmpty(p.GetSlice(), "(Scalar)"); },
-         [](const GxPin& p) { return p.GetSlice(); }},
-        {"Export", false,
-         [](const GxPin& p) {
-             const std::shared_ptr<Vxmodel::VxNetBase> net = p.GetNet();
-             return Flag(net && net->HasTopLevelPin());
-         },
-         nullptr},
-        {"Type", false, [](const GxPin& p) { return p.GetType(); }, nullptr},
-        {"Conduit", false, [](const GxPin& p) { return Flag(p.IsConduit()); }, nullptr},
-        {"Type", true, [](const GxPin& p) { return p.GetDrcIcon(); }, nullptr},
-        {"Message", true, [](const GxPin& p) { return p.GetDrcType(); }, nullptr},
-        {"Drc Order", true, [](const GxPin& p) { return p.GetDrcOrder(); }, nullptr},
-    };
-    return rows[kind];
+    return kFieldRows[kind];
 }
 
 /// The row's getter applied to the pin; an empty pin is reported and reads "".

@@ -23,11 +23,12 @@ namespace {
 
 const char* const kSource = "lib/diredoz/src/layout/GxLayout";
 
-/// The kinds of the parking array, in their order there.
-const GxField::FieldType kParkingKinds[] = {
+/// The kinds of the parking array, in their order there: the catalogue of every kind.
+constexpr GxField::FieldType kParkingKinds[] = {
     GxField::Net,     GxField::Instance, GxField::DrcIcon,   GxField::DrcType, GxField::DrcOrder,
     GxField::Port,    GxField::Bus,      GxField::Direction, GxField::Auto,    GxField::Export,
     GxField::Conduit, GxField::Type,     GxField::Slice,     GxField::Comment, GxField::Order};
+static_assert(detail::IsEveryKindOnce(kParkingKinds), "the parking array holds every kind once");
 
 GxFieldArray NewArray() {
     return std::make_shared<GxFieldVector>();
@@ -41,25 +42,11 @@ std::shared_ptr<GxField> MakeKind(GxField::Position pos, const std::shared_ptr<G
 using FieldMaker = std::shared_ptr<GxField> (*)(GxField::Position,
                                                 const std::shared_ptr<GxLayout>&);
 
-/// The maker of each kind, indexed by its type value.
-const FieldMaker kFieldMakers[] = {
-    nullptr,
-    &MakeKind<GxField::Net>,
-    &MakeKind<GxField::Instance>,
-    &MakeKind<GxField::Port>,
-    &MakeKind<GxField::Direction>,
-    &MakeKind<GxField::Bus>,
-    &MakeKind<GxField::Auto>,
-    &MakeKind<GxField::Comment>,
-    &MakeKind<GxField::Order>,
-    &MakeKind<GxField::Slice>,
-    &MakeKind<GxField::Export>,
-    &MakeKind<GxField::Type>,
-    &MakeKind<GxField::Conduit>,
-    &MakeKind<GxField::DrcIcon>,
-    &MakeKind<GxField::DrcType>,
-    &MakeKind<GxField::DrcOrder>,
-};
+/// The maker of each kind, indexed by its type value (none for NoType).
+#define DIREDOZ_FIELD_MAKER(Kind) &MakeKind<GxField::Kind>,
+const FieldMaker kFieldMakers[] = {nullptr, DIREDOZ_FOR_EACH_FIELD_KIND(DIREDOZ_FIELD_MAKER)};
+#undef DIREDOZ_FIELD_MAKER
+static_assert(std::size(kFieldMakers) == GxField::kKindCount + 1, "one maker per kind");
 
 }  // namespace
 
