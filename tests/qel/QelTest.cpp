@@ -37,6 +37,25 @@ TEST(QelAssertion, UncapturedReportIsOneLineOnStandardErrorAndReturns) {
     EXPECT_EQ(QelAssertionCount(), before + 2);
 }
 
+TEST(QelAssertion, ASourceIsTheFilesPathFromLibOnWithoutItsExtension) {
+    const struct {
+        const char* file;
+        const char* source;
+    } cases[] = {
+        {"/work/x/lib/publ/src/PublPublisher.cpp", "lib/publ/src/PublPublisher"},
+        {"/home/lib/clone/lib/vxengine/ifc/VxengineCoreModel.h", "lib/vxengine/ifc/VxengineCoreModel"},
+        {"lib/qel/src/QelAssert.cpp", "lib/qel/src/QelAssert"},
+        {"/a.b/lib/c/File", "lib/c/File"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(QelSourceOfFile(c.file), c.source) << c.file;
+    }
+    QelAssertionCapture capture;
+    QelDoAssertionAt("/src/lib/x/Y.cpp", 7);
+    EXPECT_EQ(capture.Reports(), (std::vector<QelAssertionCapture::Report>{{"lib/x/Y", 7}}));
+}
+
 TEST(SysPrint, DebugCategoriesAreOffUntilTheHostSwitchesThemOn) {
     SysPrintCapture capture;
     SysFilteredDebugPrintf("DIREDOZ", "hidden\n");

@@ -28,7 +28,7 @@ void RecordBuildIdentity() {
 __attribute__((constructor)) void DiredozOnLoad() {
     const ModHandle self = ModHandleOf(reinterpret_cast<const void*>(&DiredozOnLoad));
     if (!ModInitExtensionModule(extensionRecord, self)) {
-        QelDoAssertion("lib/diredoz/src/Diredoz", __LINE__);
+        QEL_REPORT();
         return;
     }
     DiredozInit(self);

@@ -14,7 +14,6 @@ namespace Diredoz {
 
 namespace {
 
-const char* const kSource = "lib/diredoz/src/GxPersistLayoutDoc";
 const char* const kLayoutTag = "layout";
 const char* const kFieldTag = "gxField";
 const char* const kFilterTag = "gxFilter";
@@ -82,7 +81,7 @@ GxPersistField::~GxPersistField() = default;
 
 void GxPersistField::field2persist(const std::shared_ptr<GxField>& field) {
     if (!field) {
-        QelDoAssertion(kSource, __LINE__);
+        QEL_REPORT();
         return;
     }
     setAttribute("type", static_cast<int>(field->GetType()));
@@ -106,18 +105,18 @@ std::shared_ptr<GxField> GxPersistField::persist2field() const {
     int order = 0;
     int position = 0;
     if (!fillBasicInfo(type, order, position)) {
-        QelDoAssertion(kSource, __LINE__);
+        QEL_REPORT();
         return nullptr;
     }
     if (position != GxField::Parking && position != GxField::Horizontal) {
         // Only the parked and horizontal fields are written; no other array is rebuilt.
-        QelDoAssertion(kSource, __LINE__);
+        QEL_REPORT();
         return nullptr;
     }
     std::shared_ptr<GxField> field = MakeField(static_cast<GxField::FieldType>(type),
                                                static_cast<GxField::Position>(position), nullptr);
     if (!field) {
-        QelDoAssertion(kSource, __LINE__);
+        QEL_REPORT();
         return nullptr;
     }
     field->SetOrder(order);
@@ -147,7 +146,7 @@ GxPersistLayout::~GxPersistLayout() = default;
 
 void GxPersistLayout::layout2persist(const std::shared_ptr<GxLayout>& layout) {
     if (!layout) {
-        QelDoAssertion(kSource, __LINE__);
+        QEL_REPORT();
         return;
     }
     setAttribute("name", layout->GetName());
@@ -231,7 +230,7 @@ GxPersistLayoutDoc::~GxPersistLayoutDoc() = default;
 
 void GxPersistLayoutDoc::Write(std::shared_ptr<GxLayout> layout, const std::string& path) {
     if (!layout) {
-        QelDoAssertion(kSource, __LINE__);
+        QEL_REPORT();
         return;
     }
     GxPersistFilter::FillFilterIDMap(layout);

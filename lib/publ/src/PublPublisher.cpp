@@ -50,7 +50,7 @@ void Guarded(F&& call) {
     } catch (...) {
     }
     SysFilteredDebugPrintf("PUBL", "an observer failed: " + what + "\n");
-    QelDoAssertion("lib/publ/src/PublPublisher", __LINE__);
+    QEL_REPORT();
 }
 
 }  // namespace
@@ -69,7 +69,7 @@ void Publisher::ForEachObserver(F&& call) {
 
 void Publisher::Publish(std::shared_ptr<Event> event) {
     if (!event) {
-        QelDoAssertion("lib/publ/src/PublPublisher", __LINE__);
+        QEL_REPORT();
         return;
     }
     ForEachObserver([&](IObserver* observer) { Guarded([&] { observer->Dispatch(event); }); });
@@ -94,7 +94,7 @@ void Publisher::BeginUpdates(const std::string&) {
 
 void Publisher::EndUpdates(const std::string&) {
     if (depth_ == 0) {
-        QelDoAssertion("lib/publ/src/PublPublisher", __LINE__);
+        QEL_REPORT();
         return;
     }
     if (--depth_ != 0) {

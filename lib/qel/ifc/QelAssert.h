@@ -13,6 +13,18 @@
 /// report is one line on standard error naming the source and the line.
 QEL_EXPORT void QelDoAssertion(const char* source, int line);
 
+/// Reports as QelDoAssertion does, naming the source by the file's path from its last "lib/"
+/// on, without the extension ("/x/lib/publ/src/PublPublisher.cpp" reports as
+/// "lib/publ/src/PublPublisher").
+QEL_EXPORT void QelDoAssertionAt(const char* file, int line);
+
+/// Reports the place of the call: the file and the line come from the compiler. Reports whose
+/// identity other programs rely on are named constants instead, with a fixed line.
+#define QEL_REPORT() QelDoAssertionAt(__FILE__, __LINE__)
+
+/// The source name QelDoAssertionAt gives a file path.
+QEL_EXPORT std::string QelSourceOfFile(const char* file);
+
 /// Number of reports made since the process started (captured or not).
 QEL_EXPORT unsigned long QelAssertionCount();
 

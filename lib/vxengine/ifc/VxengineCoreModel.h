@@ -17,6 +17,7 @@ public:
     static std::shared_ptr<T> GetModel(const std::weak_ptr<VxengineCore>& weakCore) {
         std::shared_ptr<VxengineCore> core = weakCore.lock();
         if (!core) {
+            // A fixed identity that callers rely on: a model asked of a core that is gone.
             QelDoAssertion("lib/vxengine/ifc/VxengineCoreModel", 64);
             return std::shared_ptr<T>();
         }

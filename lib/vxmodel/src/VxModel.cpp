@@ -418,7 +418,7 @@ void VxModel::BeginUpdates() {
 
 void VxModel::EndUpdates() {
     if (depth_ == 0) {
-        QelDoAssertion("lib/vxmodel/src/VxModel", __LINE__);
+        QEL_REPORT();
         return;
     }
     if (--depth_ != 0) {

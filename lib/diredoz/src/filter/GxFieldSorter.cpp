@@ -19,7 +19,6 @@ namespace Diredoz {
 
 namespace {
 
-const char* const kSource = "lib/diredoz/src/filter/GxFieldSorter";
 const char kUnconnected[] = "(unconnected)";
 
 bool IsUnconnected(const std::string& value) {
@@ -222,7 +221,7 @@ GxFieldMapSort::GxFieldMapSort() : sorter_(std::make_shared<GxFieldSorter>()) {}
 
 GxFieldMapSort::GxFieldMapSort(std::shared_ptr<GxFieldSorter> sorter) : sorter_(std::move(sorter)) {
     if (!sorter_) {
-        QelDoAssertion(kSource, __LINE__);
+        QEL_REPORT();
         sorter_ = std::make_shared<GxFieldSorter>();
     }
 }

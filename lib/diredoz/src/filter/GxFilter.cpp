@@ -1,6 +1,7 @@
 // The filter core: filing pins into buckets by value, moving them when values change, the
 // sort direction and keys, and the collapsed buckets.
 #include "filter/GxFilter.h"
+#include "GxReports.h"
 
 #include "layout/GxField.h"
 #include "model/GxPin.h"
@@ -12,7 +13,6 @@
 namespace Diredoz {
 
 namespace {
-const char* const kSource = "lib/diredoz/src/filter/GxFilter";
 }  // namespace
 
 GxFilter::GxFilter() {
@@ -148,7 +148,7 @@ void GxFilter::PushValueMap(std::shared_ptr<GxFilterValueBag> source) {
 bool GxFilter::ReadValue(const std::shared_ptr<GxPin>& pin, std::string& value) const {
     const std::shared_ptr<GxField> field = GetField();
     if (!pin || !field) {
-        QelDoAssertion(kSource, __LINE__);
+        QEL_REPORT();
         return false;
     }
     value = field->GetPinValue(pin);
@@ -240,7 +240,7 @@ void GxFilter::ShowPin(std::shared_ptr<GxPin> pin) {
     }
     const GxFilterValueBag::name_iterator found = bag.Find(value);
     if (found == bag.get<name>().end()) {
-        QelDoAssertion(kSource, 474);
+        Report(GxReports::kFilterShowWithoutBucket);
         return;
     }
     bag.ShowPin(found, pin);
@@ -254,7 +254,7 @@ void GxFilter::HidePin(std::shared_ptr<GxPin> pin) {
     GxFilterValueBag& bag = *GetValueMap();
     const GxFilterValueBag::name_iterator found = bag.Find(value);
     if (found == bag.get<name>().end()) {
-        QelDoAssertion(kSource, 461);
+        Report(GxReports::kFilterHideWithoutBucket);
         return;
     }
     bag.HidePin(found, pin);
@@ -264,7 +264,7 @@ void GxFilter::HidePin(std::shared_ptr<GxPin> pin) {
 
 bool GxFilter::StartBatch(const std::shared_ptr<GxPinSet>& pins) {
     if (!pins) {
-        QelDoAssertion(kSource, __LINE__);
+        QEL_REPORT();
         return false;
     }
     if (pins->empty()) {
@@ -364,7 +364,7 @@ void GxFilter::GetChangePinData(std::shared_ptr<GxPin> pin,
 
 void GxFilter::AddChangeData(std::shared_ptr<FilterChangeData> change) {
     if (!change) {
-        QelDoAssertion(kSource, __LINE__);
+        QEL_REPORT();
         return;
     }
     GxFilterValueBag& bag = *GetValueMap();
@@ -381,7 +381,7 @@ void GxFilter::AddChangeData(std::shared_ptr<FilterChangeData> change) {
 
 void GxFilter::RemoveChangeData(std::shared_ptr<FilterChangeData> change) {
     if (!change) {
-        QelDoAssertion(kSource, __LINE__);
+        QEL_REPORT();
         return;
     }
     GxFilterValueBag& bag = *GetValueMap();
@@ -390,7 +390,7 @@ void GxFilter::RemoveChangeData(std::shared_ptr<FilterChangeData> change) {
     }
     const std::shared_ptr<GxFilterValue> bucket = bag.GetFV(change->newValue);
     if (!bucket) {
-        QelDoAssertion(kSource, __LINE__);
+        QEL_REPORT();
         return;
     }
     bag.RemoveFV(change->pin, change->oldValue);
@@ -401,12 +401,12 @@ void GxFilter::RemoveChangeData(std::shared_ptr<FilterChangeData> change) {
 
 void GxFilter::GetAttachedPins(const std::string& value, std::shared_ptr<GxPinSet> out) {
     if (!out) {
-        QelDoAssertion(kSource, __LINE__);
+        QEL_REPORT();
         return;
     }
     const std::shared_ptr<GxFilterValue> bucket = GetValueMap()->GetFV(value);
     if (!bucket) {
-        QelDoAssertion(kSource, 490);
+        Report(GxReports::kFilterPinsOfMissingValue);
         return;
     }
     out->insert(bucket->GetRefPins()->begin(), bucket->GetRefPins()->end());
@@ -457,11 +457,11 @@ int GxFilter::GetSortOrder(const std::string& value) const {
     const std::shared_ptr<GxFilterValue> bucket =
         valueMap_ ? valueMap_->GetFV(value) : std::shared_ptr<GxFilterValue>();
     if (!bucket) {
-        QelDoAssertion(kSource, 111);
+        Report(GxReports::kFilterOrderOfMissingValue);
         return -1;
     }
     if (bucket->GetOrder() == -1) {
-        QelDoAssertion(kSource, 113);
+        Report(GxReports::kFilterOrderOfUnnumbered);
     }
     return bucket->GetOrder();
 }
@@ -475,11 +475,11 @@ bool GxFilter::SetPinOrder(GxPinSortValue& key, const std::string& value,
                            const std::string& collapseKey) {
     const int slot = GetFilterOrder();
     if (slot == -1) {
-        QelDoAssertion(kSource, 85);
+        Report(GxReports::kFilterWithoutOrder);
         return true;
     }
     if (slot < 0 || slot >= GxPinSortValue::kSlots) {
-        QelDoAssertion(kSource, __LINE__);
+        QEL_REPORT();
         return true;
     }
     if (key.orders[slot] != -1) {

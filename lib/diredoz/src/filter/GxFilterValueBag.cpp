@@ -1,6 +1,7 @@
 // The buckets of one filter: insertion next to the value-order successor, removal of emptied
 // buckets, renaming in place, renumbering and the sorted layouts of the display sequence.
 #include "filter/GxFilterValueBag.h"
+#include "GxReports.h"
 
 #include "model/GxPinSet.h"
 
@@ -22,7 +23,6 @@ void ApplyInPlace(Iterator position, const Change& change) {
 
 namespace {
 
-const char* const kSource = "lib/diredoz/src/filter/GxFilterValueBag";
 
 GxFilterValueContainer::ctor_args_list ArgsFor(std::shared_ptr<GxFieldSorter> sorter) {
     GxFilterValueContainer::ctor_args_list args;
@@ -45,7 +45,7 @@ GxFilterValueBag::GxFilterValueBag(const std::shared_ptr<GxFilterValueBag>& sour
                                    std::shared_ptr<GxFieldSorter> sorter)
     : GxFilterValueBag(std::move(sorter)) {
     if (!source) {
-        QelDoAssertion(kSource, __LINE__);
+        QEL_REPORT();
         return;
     }
     OrderIndex& sequence = get<order>();
@@ -188,7 +188,7 @@ bool GxFilterValueBag::RemoveFV(const std::shared_ptr<GxPin>& pin, const std::st
     NameIndex& byName = get<name>();
     const name_iterator found = Find(value);
     if (found == byName.end()) {
-        QelDoAssertion(kSource, 183);
+        Report(GxReports::kBagRemoveFromMissingValue);
         return false;
     }
     ApplyInPlace(found, FVRemovePin(pin));
@@ -217,7 +217,7 @@ GxFilterValueBag::name_iterator GxFilterValueBag::Find(const std::string& value)
 bool GxFilterValueBag::ChangeName(name_iterator position, const std::string& value) {
     NameIndex& byName = get<name>();
     if (position == byName.end()) {
-        QelDoAssertion(kSource, __LINE__);
+        QEL_REPORT();
         return false;
     }
     const name_iterator found = Find(value);
@@ -238,7 +238,7 @@ void GxFilterValueBag::ChangeOrder(name_iterator position, int number) {
 void GxFilterValueBag::ChangeOrder(order_iterator position, int number) {
     OrderIndex& sequence = get<order>();
     if (position == sequence.end()) {
-        QelDoAssertion(kSource, __LINE__);
+        QEL_REPORT();
         return;
     }
     ApplyInPlace(position, FVChangeOrder(number));
@@ -247,7 +247,7 @@ void GxFilterValueBag::ChangeOrder(order_iterator position, int number) {
 
 void GxFilterValueBag::ShowPin(name_iterator position, const std::shared_ptr<GxPin>& pin) {
     if (position == get<name>().end()) {
-        QelDoAssertion(kSource, __LINE__);
+        QEL_REPORT();
         return;
     }
     ApplyInPlace(position, FVShowPin(pin));
@@ -255,7 +255,7 @@ void GxFilterValueBag::ShowPin(name_iterator position, const std::shared_ptr<GxP
 
 void GxFilterValueBag::HidePin(name_iterator position, const std::shared_ptr<GxPin>& pin) {
     if (position == get<name>().end()) {
-        QelDoAssertion(kSource, __LINE__);
+        QEL_REPORT();
         return;
     }
     ApplyInPlace(position, FVHidePin(pin));
@@ -322,7 +322,7 @@ void GxFilterValueBag::Sort(std::shared_ptr<GxFieldSorter> sorter, bool ascendin
     }
     if (sorted.size() != size()) {
         // The new rule takes two values for one; keep every bucket rather than lose some.
-        QelDoAssertion(kSource, __LINE__);
+        QEL_REPORT();
         return;
     }
     sorted.Sync();

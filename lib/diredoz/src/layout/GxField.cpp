@@ -10,7 +10,6 @@
 namespace Diredoz {
 
 namespace {
-const char* const kSource = "lib/diredoz/src/layout/GxField";
 }  // namespace
 
 GxField::GxField() = default;
@@ -43,7 +42,7 @@ std::shared_ptr<GxField> GxField::Clone() const {
 }
 
 void GxField::Accept(GxFieldVisitor& /*visitor*/) {
-    QelDoAssertion(kSource, __LINE__);
+    QEL_REPORT();
 }
 
 std::shared_ptr<GxFilter> GxField::MakeFilter() {
@@ -51,7 +50,7 @@ std::shared_ptr<GxFilter> GxField::MakeFilter() {
 }
 
 std::string GxField::GetPinValue(const std::shared_ptr<GxPin>& /*pin*/) const {
-    QelDoAssertion(kSource, __LINE__);
+    QEL_REPORT();
     return std::string();
 }
 
@@ -74,7 +73,7 @@ void GxField::SetLayout(std::shared_ptr<GxLayout> layout) {
 std::shared_ptr<GxFilter> GxField::GetFilter() {
     std::shared_ptr<GxFilter> filter = MakeFilter();
     if (!filter) {
-        QelDoAssertion(kSource, __LINE__);
+        QEL_REPORT();
         return filter;
     }
     filter->SetField(weak_from_this().lock());

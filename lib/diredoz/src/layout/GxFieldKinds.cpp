@@ -1,5 +1,6 @@
 // The field kinds: the table of what sets each apart, and the template that reads it.
 #include "layout/GxFieldKinds.h"
+#include "GxReports.h"
 
 #include "filter/GxFilterKinds.h"
 #include "model/GxPin.h"
@@ -11,7 +12,6 @@ namespace Diredoz {
 
 namespace {
 
-const char* const kSource = "lib/diredoz/src/layout/GxField";
 
 /// What sets one field kind apart.
 struct FieldRow {
@@ -68,7 +68,7 @@ const FieldRow& RowOf(GxField::FieldType kind) {
 /// The row's getter applied to the pin; an empty pin is reported and reads "".
 std::string Read(std::string (*getter)(const GxPin&), const std::shared_ptr<GxPin>& pin) {
     if (!pin) {
-        QelDoAssertion(kSource, __LINE__);
+        Report(GxReports::kFieldEmptyPin);
         return std::string();
     }
     return getter(*pin);

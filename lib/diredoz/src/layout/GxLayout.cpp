@@ -1,6 +1,7 @@
 // The layout: field arrays and their editing rules, default layouts, the pin flow, copies and
 // the reload check.
 #include "layout/GxLayout.h"
+#include "GxReports.h"
 
 #include "filter/GxFilter.h"
 #include "layout/GxFieldKinds.h"
@@ -21,7 +22,6 @@ namespace Diredoz {
 
 namespace {
 
-const char* const kSource = "lib/diredoz/src/layout/GxLayout";
 
 /// The kinds of the parking array, in their order there: the catalogue of every kind.
 constexpr GxField::FieldType kParkingKinds[] = {
@@ -130,7 +130,7 @@ GxFieldArray GxLayout::GetFieldBasedArray(GxField::Position pos) const {
     case GxField::Horizontal:
         return horizontal_;
     default:
-        QelDoAssertion(kSource, __LINE__);
+        QEL_REPORT();
         return NewArray();
     }
 }
@@ -158,7 +158,7 @@ bool GxLayout::IsNetView() const {
 std::shared_ptr<GxField> GxLayout::GetFieldByType(GxField::FieldType type,
                                                   const GxFieldArray& array) {
     if (!array) {
-        QelDoAssertion(kSource, __LINE__);
+        QEL_REPORT();
         return nullptr;
     }
     for (const auto& field : *array) {
@@ -212,7 +212,7 @@ GxFieldArray GxLayout::CloneFieldArray(const GxFieldArray& array) {
 
 void GxLayout::CopyFieldArray(const GxFieldArray& from, const GxFieldArray& to) {
     if (!to) {
-        QelDoAssertion(kSource, __LINE__);
+        QEL_REPORT();
         return;
     }
     to->clear();
@@ -230,7 +230,7 @@ void GxLayout::AddArrayFields(const GxFieldArray& to, const GxFieldArray& from) 
 bool GxLayout::AddField(const std::shared_ptr<GxField>& field, const GxFieldArray& array,
                         int index) {
     if (!field || !array) {
-        QelDoAssertion(kSource, __LINE__);
+        QEL_REPORT();
         return false;
     }
     if (index >= 0 && static_cast<std::size_t>(index) < array->size()) {
@@ -248,7 +248,7 @@ bool GxLayout::CanAddField(GxField::FieldType type, const GxFieldArray& array, i
     }
     std::shared_ptr<GxField> parked = GetFieldByType(type, GetParkingFields());
     if (!parked) {
-        QelDoAssertion(kSource, __LINE__);
+        QEL_REPORT();
         return false;
     }
     // A kind the layout text does not keep would be lost on the next save and reload.
@@ -266,7 +266,7 @@ void GxLayout::AddHorzField(const std::shared_ptr<GxField>& field) {
     }
     AddField(field, horizontal_, -1);
     if (!GetFieldByType(field->GetType(), GetParkingFields())) {
-        QelDoAssertion(kSource, __LINE__);
+        QEL_REPORT();
         return;
     }
     SetParent(field);
@@ -488,15 +488,15 @@ void GxLayout::Test(const std::string& path) {
     SetPinNameMap(GetEnabledPins());
     const std::string first = ToXML();
     if (!WriteTextFile(path + "_0.xml", first)) {
-        QelDoAssertion(kSource, __LINE__);
+        QEL_REPORT();
     }
     const std::shared_ptr<GxLayout> copy = FromXML(GetDiRedoz(), first);
     const std::string second = copy->ToXML();
     if (!WriteTextFile(path + "_1.xml", second)) {
-        QelDoAssertion(kSource, __LINE__);
+        QEL_REPORT();
     }
     if (first != second) {
-        QelDoAssertion(kSource, 1110);
+        Report(GxReports::kLayoutReloadDiffers);
     }
 }
 
@@ -516,12 +516,12 @@ void GxLayout::SetPinNameMap(const std::shared_ptr<GxPinSet>& pins) {
     const std::shared_ptr<GxPinNameMap> map = GxPinNameMap::GetMap();
     map->clear();
     if (!pins) {
-        QelDoAssertion(kSource, __LINE__);
+        QEL_REPORT();
         return;
     }
     for (const auto& pin : *pins) {
         if (!pin) {
-            QelDoAssertion(kSource, __LINE__);
+            QEL_REPORT();
         }
     }
     map->Fill(pins->begin(), pins->end());
@@ -530,7 +530,7 @@ void GxLayout::SetPinNameMap(const std::shared_ptr<GxPinSet>& pins) {
 void GxLayout::AddPinToNameMap(const std::shared_ptr<GxPin>& pin,
                                const std::shared_ptr<GxPinNameMap>& map) {
     if (!pin || !map) {
-        QelDoAssertion(kSource, __LINE__);
+        QEL_REPORT();
         return;
     }
     (*map)[pin->GetQualifiedName(false)] = pin;
@@ -674,7 +674,7 @@ void GxLayout::SetModel(std::shared_ptr<DiRedoz> model) {
 std::shared_ptr<DiRedoz> GxLayout::GetDiRedoz() const {
     std::shared_ptr<DiRedoz> model = model_.lock();
     if (!model) {
-        QelDoAssertion(kSource, 881);
+        Report(GxReports::kLayoutModelGone);
     }
     return model;
 }

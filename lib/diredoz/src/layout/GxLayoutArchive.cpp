@@ -2,6 +2,7 @@
 // XML archives, the class keys and versions the archives carry, and the layout and hidden-pin
 // texts. Texts are checked before the archive reads them.
 #include "layout/GxLayout.h"
+#include "GxReports.h"
 
 #include "filter/GxFilterKinds.h"
 #include "layout/GxArchiveCheck.h"
@@ -55,9 +56,6 @@ namespace Diredoz {
 
 namespace {
 
-/// The reporting source of the layout's reading and writing code.
-const char* const kArchiveSource = "lib/diredoz/ifc/layout/GxLayout";
-const char* const kSource = "lib/diredoz/src/layout/GxLayoutArchive";
 
 using boost::serialization::base_object;
 using boost::serialization::make_nvp;
@@ -161,7 +159,7 @@ void GxPinSet::serialize(Archive& archive, unsigned int version) {
 template <class Archive>
 void GxLayoutFilter::save(Archive& archive, unsigned int /*version*/) const {
     if (!layout_) {
-        QelDoAssertion(kSource, __LINE__);
+        QEL_REPORT();
     }
     // Nothing changes the pins while the text is written: both axes take the same list.
     const std::vector<std::shared_ptr<GxPin>> enabled = GetEnabledPins();
@@ -189,7 +187,7 @@ void GxLayoutFilter::serialize(Archive& archive, unsigned int version) {
 template <class Archive>
 void GxLayout::save(Archive& archive, unsigned int version) const {
     if (version == 0) {
-        QelDoAssertion(kArchiveSource, 50);
+        Report(GxReports::kArchiveWriteVersionZero);
     }
     archive << make_nvp("name", name_);
     // A layout that never had a horizontal array writes it as absent, as it was read.
@@ -202,7 +200,7 @@ void GxLayout::save(Archive& archive, unsigned int version) const {
 template <class Archive>
 void GxLayout::load(Archive& archive, unsigned int version) {
     if (version == 0) {
-        QelDoAssertion(kArchiveSource, 61);
+        Report(GxReports::kArchiveReadVersionZero);
     }
     archive >> make_nvp("name", name_);
     archive >> make_nvp("HorzFields", horizontal_);
@@ -230,7 +228,7 @@ void GxLayout::load(Archive& archive, unsigned int version) {
         if (const std::shared_ptr<GxField> net = GetFieldByType(GxField::Net, horizontal_)) {
             SwitchField(horizontal_, static_cast<unsigned>(net->GetOrder()), 0);
         } else {
-            QelDoAssertion(kArchiveSource, 71);
+            Report(GxReports::kArchiveOldNetRowWithoutNet);
         }
         changed = true;
     }
@@ -259,7 +257,7 @@ std::string GxLayout::ToXML() const {
     const std::shared_ptr<GxLayout> self =
         std::const_pointer_cast<GxLayout>(weak_from_this().lock());
     if (!self) {
-        QelDoAssertion(kSource, __LINE__);
+        QEL_REPORT();
         return std::string();
     }
     std::ostringstream stream;
@@ -299,7 +297,7 @@ std::shared_ptr<GxLayout> GxLayout::FromXML(std::shared_ptr<DiRedoz> model,
 std::string GxLayout::GetFilterXML() {
     const std::shared_ptr<GxLayout> self = weak_from_this().lock();
     if (!self) {
-        QelDoAssertion(kSource, __LINE__);
+        QEL_REPORT();
         return std::string();
     }
     GxLayoutFilter filter;
@@ -316,7 +314,7 @@ std::string GxLayout::GetFilterXML() {
 void GxLayout::HideUsingFilter(const std::string& text) {
     const std::shared_ptr<GxLayout> self = weak_from_this().lock();
     if (!self) {
-        QelDoAssertion(kSource, __LINE__);
+        QEL_REPORT();
         return;
     }
     const std::string checked = CheckFilterText(text);

@@ -16,7 +16,6 @@
 namespace Diredoz {
 
 namespace {
-const char* const kSource = "lib/diredoz/src/layout/GxLayoutFilter";
 }  // namespace
 
 GxLayoutFilter::GxLayoutFilter() = default;
@@ -32,7 +31,7 @@ GxLayoutFilter::GetHiddenPins(const std::vector<std::shared_ptr<GxPin>>& enabled
                               const std::shared_ptr<GxPinSet>& visible) const {
     auto hidden = std::make_shared<GxPinSet>();
     if (!layout_ || !visible) {
-        QelDoAssertion(kSource, __LINE__);
+        QEL_REPORT();
         return hidden;
     }
     // Both ranges are in pin-set order: one pass, and every hidden pin is appended at the end.
@@ -51,7 +50,7 @@ std::vector<std::shared_ptr<GxPin>> GxLayoutFilter::GetEnabledPins() const {
 
 void GxLayoutFilter::HideReadPins() {
     if (!layout_) {
-        QelDoAssertion(kSource, __LINE__);
+        QEL_REPORT();
         return;
     }
     layout_->HideLeftPins(readLeft_);

@@ -1,5 +1,6 @@
 // The grid model: follows the design's events in pending sets and publishes grid events.
 #include "model/DiRedoz.h"
+#include "GxReports.h"
 #include "model/DiRedozImpl.h"
 #include "model/GxPinMembers.h"
 
@@ -15,8 +16,10 @@
 
 namespace {
 
-const char* const kSource = "lib/diredoz/src/model/DiRedoz";
 const char* const kBatchName = "DiRedoz";
+
+using Diredoz::Report;
+namespace GxReports = Diredoz::GxReports;
 
 using Diredoz::VxPinSet;
 
@@ -92,7 +95,7 @@ template <typename Add>
 void ForGridPins(const std::weak_ptr<Vxmodel::VxPinBase>& weak, const Add& add) {
     std::shared_ptr<Vxmodel::VxPinBase> pin = weak.lock();
     if (!pin) {
-        QelDoAssertion(kSource, 262);
+        Report(GxReports::kModelGridPinOfLostPin);
         return;
     }
     Vxmodel::PinTypeVisitor kind(pin);
@@ -130,7 +133,7 @@ void AppendInstancePins(const std::shared_ptr<Vxmodel::VxInstance>& instance, Pi
 }
 
 /// Reports the exception being handled, with its text in the debug print.
-void ReportBatchFailure(int line) {
+void ReportBatchFailure(const Diredoz::GxReport& report) {
     std::string what = "an exception of unknown type";
     try {
         throw;
@@ -139,7 +142,7 @@ void ReportBatchFailure(int line) {
     } catch (...) {
     }
     SysFilteredDebugPrintf("DIREDOZ", "the grid batch failed: " + what + "\n");
-    QelDoAssertion(kSource, line);
+    Report(report);
 }
 
 bool SamePin(const VxPinSet::Key& a, const VxPinSet::Key& b) {
@@ -166,14 +169,15 @@ void DiRedozImpl::NetPins(const std::shared_ptr<Vxmodel::VxNetBase>& net) {
     }
 }
 
-void DiRedozImpl::TopPinOfPort(const Vxmodel::VxPortPayload& event, VxPinSet& set, int line) {
+void DiRedozImpl::TopPinOfPort(const Vxmodel::VxPortPayload& event, VxPinSet& set,
+                               const Diredoz::GxReport& missing) {
     std::shared_ptr<Vxmodel::VxPortBase> port = event.GetPort();
     const std::string& name = port ? port->GetName() : event.GetPortName();
     std::shared_ptr<Vxmodel::VxInstance> top = GetTopInstance();
     std::shared_ptr<Vxmodel::VxPinBase> pin =
         top ? top->FindPinByName(name).lock() : std::shared_ptr<Vxmodel::VxPinBase>();
     if (!pin) {
-        QelDoAssertion(kSource, line);
+        Report(missing);
         return;
     }
     set.insert(pin);
@@ -206,11 +210,11 @@ void DiRedozImpl::OnChangeTopInstance(std::shared_ptr<Vxmodel::VxChangeTopInstan
 }
 
 void DiRedozImpl::OnChangeTopLevelPort(std::shared_ptr<Vxmodel::VxChangeTopLevelPortEvent> event) {
-    TopPinOfPort(*event, *changed_, 827);
+    TopPinOfPort(*event, *changed_, GxReports::kModelChangedPortWithoutTopPin);
 }
 
 void DiRedozImpl::OnRenamePort(std::shared_ptr<Vxmodel::VxRenamePortEvent> event) {
-    TopPinOfPort(*event, *changed_, 817);
+    TopPinOfPort(*event, *changed_, GxReports::kModelRenamedPortWithoutTopPin);
 }
 
 void DiRedozImpl::OnRemovePin(std::shared_ptr<Vxmodel::VxRemovePinEvent>) {
@@ -218,7 +222,7 @@ void DiRedozImpl::OnRemovePin(std::shared_ptr<Vxmodel::VxRemovePinEvent>) {
 }
 
 void DiRedozImpl::OnAddPort(std::shared_ptr<Vxmodel::VxAddPortEvent> event) {
-    TopPinOfPort(*event, *added_, 805);
+    TopPinOfPort(*event, *added_, GxReports::kModelAddedPortWithoutTopPin);
 }
 
 void DiRedozImpl::OnRenameInstance(std::shared_ptr<Vxmodel::VxRenameInstanceEvent> event) {
@@ -229,7 +233,7 @@ void DiRedozImpl::OnInvertPropertyChangePin(
     std::shared_ptr<Vxmodel::VxInvertPropertyChangePinEvent> event) {
     std::shared_ptr<Vxmodel::VxPinBase> pin = event->GetPin();
     if (!pin) {
-        QelDoAssertion(kSource, 796);
+        Report(GxReports::kModelInvertWithoutPin);
         return;
     }
     changed_->insert(pin);
@@ -248,7 +252,7 @@ void DiRedozImpl::OnRemoveInstance(std::shared_ptr<Vxmodel::VxRemoveInstanceEven
 void DiRedozImpl::OnRenamePin(std::shared_ptr<Vxmodel::VxRenamePinEvent> event) {
     std::shared_ptr<Vxmodel::VxPinBase> pin = event->GetPin();
     if (!pin) {
-        QelDoAssertion(kSource, 789);
+        Report(GxReports::kModelRenamePinWithoutPin);
         return;
     }
     changed_->insert(pin);
@@ -290,7 +294,7 @@ void DiRedozImpl::OnRemoveNet(std::shared_ptr<Vxmodel::VxRemoveNetEvent>) {
 void DiRedozImpl::CreatePin(const std::weak_ptr<Vxmodel::VxPinBase>& weak) {
     std::shared_ptr<Vxmodel::VxPinBase> pin = weak.lock();
     if (!pin) {
-        QelDoAssertion(kSource, 401);
+        Report(GxReports::kModelCreateLostPin);
         return;
     }
     const std::shared_ptr<Diredoz::GxPinMap>& map = GetPinMap();
@@ -395,7 +399,7 @@ void DiRedozImpl::Syncronize(bool batch) {
             PublishRemoved(removed);
         }
     } catch (...) {
-        ReportBatchFailure(389);
+        ReportBatchFailure(GxReports::kModelSyncFailed);
     }
     if (batch) {
         GetPublisher()->EndUpdates(kBatchName);
@@ -437,7 +441,7 @@ void DiRedozImpl::ProcessAllEvents() {
             PublishChanged(reported);
         }
     } catch (...) {
-        ReportBatchFailure(662);
+        ReportBatchFailure(GxReports::kModelBatchFailed);
     }
     GetPublisher()->EndUpdates(kBatchName);
 }
@@ -461,7 +465,7 @@ void DiRedoz::Initialize() {
     std::shared_ptr<VxengineCore> core = GetEngineCore().lock();
     std::shared_ptr<Publ::Publisher> engine = core ? core->GetPublisher() : nullptr;
     if (!engine) {
-        QelDoAssertion(kSource, 170);
+        Report(GxReports::kModelNoEnginePublisher);
         return;
     }
     impl_->SetEnginePublisher(engine);
@@ -507,7 +511,7 @@ std::shared_ptr<GxPin> DiRedoz::GetGxPin(const std::shared_ptr<Vxmodel::VxPinBas
 std::shared_ptr<GxPinSet> DiRedoz::GetPinSet(const std::shared_ptr<VxPinSet>& pins,
                                              bool enabledOnly) {
     if (!pins) {
-        QelDoAssertion(kSource, __LINE__);
+        QEL_REPORT();
         return std::make_shared<GxPinSet>();
     }
     return impl_->GetPinSet(*pins, enabledOnly);
@@ -531,17 +535,17 @@ std::shared_ptr<GxPinSet> DiRedoz::GetEnabledPins() {
 std::shared_ptr<GxPinSet> DiRedoz::GetPinsInNet(const std::shared_ptr<Vxmodel::VxNetBase>& net) {
     auto result = std::make_shared<GxPinSet>();
     if (!net) {
-        QelDoAssertion(kSource, __LINE__);
+        QEL_REPORT();
         return result;
     }
     const std::shared_ptr<GxPinMap>& map = GetPinMap();
     for (const auto& pin : net->GetPins()) {
         if (pin.expired()) {
-            QelDoAssertion(kSource, 565);
+            Report(GxReports::kModelNetPinLost);
         }
         std::shared_ptr<GxPin> gxPin = map->Find(pin);
         if (!gxPin) {
-            QelDoAssertion(kSource, 567);
+            Report(GxReports::kModelNetPinWithoutGridPin);
             continue;
         }
         result->insert(gxPin);

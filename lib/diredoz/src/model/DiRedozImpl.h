@@ -6,6 +6,8 @@
 #include "model/GxEvent.h"
 #include "model/GxPinSet.h"
 
+#include "GxReports.h"
+
 #include "PublObserver.h"
 #include "PublPublisher.h"
 #include "VxEvents.h"
@@ -74,7 +76,8 @@ private:
     /// Records that every pin of the net changed; the pins are read at the end of the batch,
     /// once per net however many of its pins moved.
     void NetPins(const std::shared_ptr<Vxmodel::VxNetBase>& net);
-    void TopPinOfPort(const Vxmodel::VxPortPayload& port, VxPinSet& set, int line);
+    void TopPinOfPort(const Vxmodel::VxPortPayload& port, VxPinSet& set,
+                      const Diredoz::GxReport& missing);
     std::shared_ptr<Vxmodel::VxInstance> GetTopInstance() const;
     void CreatePin(const std::weak_ptr<Vxmodel::VxPinBase>& pin);
     void PublishAdded(const VxPinSet& pins, bool publish);

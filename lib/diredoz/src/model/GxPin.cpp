@@ -1,5 +1,6 @@
 // The grid pin: snapshot of names and bus data, live attributes, and the empty-net pseudo-pin.
 #include "model/GxPin.h"
+#include "GxReports.h"
 
 #include "QelAssert.h"
 #include "VxInstance.h"
@@ -15,7 +16,6 @@ namespace Diredoz {
 
 namespace {
 
-const char* const kSource = "lib/diredoz/src/model/GxPin";
 
 const std::string kEmpty;
 const std::string kYes = "yes";
@@ -252,7 +252,7 @@ std::string GxPin::GetDrcIcon() const {
     case 4:
         return "Error";
     default:
-        QelDoAssertion(kSource, 657);
+        Report(GxReports::kPinUnknownSeverity);
         return "Ok";
     }
 }
@@ -388,7 +388,7 @@ std::shared_ptr<VxPinBase> GxPin::GetVxPin() const {
     std::shared_ptr<VxPinBase> pin = designPin_.lock();
     // Only a design pin that is gone is a loss: an empty grid pin never had one.
     if (!pin && HadDesignPin()) {
-        QelDoAssertion(kSource, 81);
+        Report(GxReports::kPinLost);
     }
     return pin;
 }
@@ -461,7 +461,7 @@ std::shared_ptr<VxInstance> GxPin::GetInstance() const {
     }
     std::shared_ptr<VxInstance> instance = pin->GetInstance().lock();
     if (!instance) {
-        QelDoAssertion(kSource, 301);
+        Report(GxReports::kPinInstanceLost);
     }
     return instance;
 }

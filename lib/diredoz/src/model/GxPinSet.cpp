@@ -1,5 +1,6 @@
 // Pin sets and the design-pin map, and the pool their nodes come from.
 #include "model/GxPinSet.h"
+#include "GxReports.h"
 #include "model/GxPin.h"
 
 #include "QelAssert.h"
@@ -146,7 +147,7 @@ void GxNodePool::Deallocate(void* block, std::size_t size) noexcept {
 void GxPinMap::Remove(const Key& pin) {
     auto it = map_.find(pin);
     if (it == map_.end()) {
-        QelDoAssertion("lib/diredoz/ifc/model/GxPin", 38);
+        Report(GxReports::kPinMapMissing);
         throw std::out_of_range("GxPinMap::Remove: the design pin has no grid pin");
     }
     map_.erase(it);
@@ -164,7 +165,7 @@ GxPinSet::~GxPinSet() = default;
 void GxPinSet::Insert(const std::weak_ptr<Vxmodel::VxPinBase>& pin,
                       const std::shared_ptr<GxPinMap>& map) {
     if (!map) {
-        QelDoAssertion("lib/diredoz/src/model/GxPinSet", __LINE__);
+        QEL_REPORT();
         return;
     }
     if (std::shared_ptr<GxPin> gxPin = map->Find(pin)) {
@@ -175,7 +176,7 @@ void GxPinSet::Insert(const std::weak_ptr<Vxmodel::VxPinBase>& pin,
 void GxPinSet::InsertEnabled(const std::weak_ptr<Vxmodel::VxPinBase>& pin,
                              const std::shared_ptr<GxPinMap>& map) {
     if (!map) {
-        QelDoAssertion("lib/diredoz/src/model/GxPinSet", __LINE__);
+        QEL_REPORT();
         return;
     }
     if (std::shared_ptr<GxPin> gxPin = map->Find(pin)) {
