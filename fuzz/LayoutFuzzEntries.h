@@ -334,7 +334,11 @@ inline Outcome LayoutTextInput(const std::uint8_t* data, std::size_t size) {
     if (AxisBuckets(again) != AxisBuckets(layout)) {
         return Failed("a layout read back from its own text groups the pins differently");
     }
-    if (layout->ToXML() != first) {
+    // Feeding the top axis makes its array (and the map) when the text held none: that much
+    // changes, and nothing else.
+    const std::shared_ptr<Diredoz::GxLayout> unfed = Diredoz::GxLayout::FromXML(soc.grid, first);
+    unfed->GetInstanceFields("");
+    if (layout->ToXML() != unfed->ToXML()) {
         return Failed("feeding pins changed a layout's text");
     }
     if (bystander->ToXML() + LayoutPins(bystander) + NameMapText() != bystanderText) {
