@@ -61,6 +61,7 @@ RC_GTEST_PROP(GridModelProperty, IncrementalEqualsRebuilt,
                 editor.Apply(edit);
             }
         }
+        RC_ASSERT(grid->Check() == "");
         auto fresh = std::make_shared<DiRedoz>();
         fresh->SetEngineCore(d.core);
         fresh->Syncronize(true);

@@ -67,6 +67,7 @@ void CheckAgainstRebuilt(FilterFixture<F>& f, const std::vector<std::shared_ptr<
     }
 
     GxFilterValueBag& bag = f.Bag();
+    RC_ASSERT(f.filter->Check() == "");
     RC_ASSERT(bag.size() == groups.size());
     int number = 0;
     for (auto it = bag.begin_by_order(); it != bag.end_by_order(); ++it, ++number) {

@@ -102,6 +102,45 @@ TEST_F(PinFlow, ABatchThatIsABucketsOwnSetOrTheAxisActsAsACopy) {
     EXPECT_TRUE(layout->GetLeftPins()->empty());
 }
 
+TEST_F(PinFlow, AChangedPinTheFieldsNeverSawJoinsTheAxisShown) {
+    // A pin can first reach a layout as a change (a constant pin renamed, say, stops being a
+    // constant): the fields take it in shown, so the axis must hold it too, or the hidden-pin
+    // text would list it as hidden.
+    auto a = Pin("U1", "a"), b = Pin("U2", "b"), c = Pin("U2", "c");
+    layout->AddLeftPins(Set({a, b}));
+    layout->HideLeftPins(Set({b}));
+    layout->ChangeLeftPins(Set({b, c}));
+    EXPECT_EQ(NetBuckets(), "n1[U1:a U2:b|U1:a] n2[U2:c|U2:c]");
+    EXPECT_EQ(Names(*layout->GetLeftPins()), "U1:a U2:c") << "b stays hidden, c is shown";
+    EXPECT_EQ(layout->Check(), "");
+}
+
+TEST_F(PinFlow, SelfChecksNameTheFirstDifference) {
+    auto a = Pin("U1", "a"), b = Pin("U2", "b"), c = Pin("U2", "c");
+    layout->AddLeftPins(Set({a, b}));
+    layout->AddTopPins(Set({a, b}));
+    EXPECT_EQ(layout->Check(), "");
+    EXPECT_EQ(grid->Check(), "");
+
+    // A bucket that holds a pin its filter's pin map does not know.
+    const auto filter = layout->GetHorizontalFields()->at(0)->GetFilter();
+    filter->GetValueMap()->GetFV("n1")->GetRefPins()->insert(c);
+    EXPECT_EQ(filter->Check(), "bucket \"n1\" holds a pin that the pin map puts elsewhere");
+    EXPECT_EQ(layout->Check(),
+              "left field Net: bucket \"n1\" holds a pin that the pin map puts elsewhere");
+    filter->GetValueMap()->GetFV("n1")->GetRefPins()->Remove(c);
+
+    // An axis set that the fields do not follow.
+    layout->GetTopPins()->insert(c);
+    EXPECT_EQ(layout->Check(), "top field Instance: shows 2 pins, the axis 3");
+    layout->GetTopPins()->Remove(c);
+    EXPECT_EQ(layout->Check(), "");
+
+    // A grid model that lost a grid pin.
+    grid->GetPinMap()->Remove(d.Pin("U2", "c"));
+    EXPECT_EQ(grid->Check(), "the pin map holds 2 grid pins for 3 known pins");
+}
+
 TEST_F(PinFlow, TheTopAxisGroupsByInstanceFromItsDefaultArray) {
     auto a = Pin("U1", "a"), b = Pin("U2", "b"), c = Pin("U2", "c");
     layout->AddTopPins(Set({a, b, c}));
@@ -188,6 +227,7 @@ RC_GTEST_PROP(LayoutProperty, LayoutsFollowingTheGridEqualLayoutsFedAfresh,
             auto pins = fresh->RemoveConstPins(grid->GetEnabledPins());
             fresh->AddLeftPins(pins);
             fresh->AddTopPins(pins);
+            RC_ASSERT(followed->Check() == "");
             RC_ASSERT(AllBuckets(*followed) == AllBuckets(*fresh));
             // The display order is numbered densely after every batch, and sorting both sides
             // the same way gives the same sequences. The followed layout stays sorted, so the

@@ -177,6 +177,11 @@ public:
     void ResetLeftPins();
     void ResetTopPins();
 
+    /// Rebuilds what the layout keeps incrementally and compares: on each axis, every field's
+    /// filter holds (GxFilter's own check) and its shown pins are exactly the axis set. Answers
+    /// "" when all holds, else the first difference.
+    std::string Check();
+
     /// Prints the array's fields and their buckets under the debug category "DIREDOZ".
     static void DumpFieldArray(const std::string& prefix, const GxFieldArray& array);
 
@@ -222,6 +227,9 @@ private:
     /// Enters the pin under its qualified name, replacing a pin of the same name.
     static void AddPinToNameMap(const std::shared_ptr<GxPin>& pin,
                                 const std::shared_ptr<GxPinNameMap>& map);
+    /// With the self-check build option: checks the layout after a pin-flow call and reports
+    /// the first difference.
+    void SelfCheck();
     /// The pins of GetEnabledPins as a list in the set's order, without building a set.
     std::vector<std::shared_ptr<GxPin>> GetEnabledPinList();
 
@@ -247,6 +255,8 @@ private:
     static void AddPins(const std::shared_ptr<GxPinSet>& pins, GxPinSet& axis,
                         const GxFieldArray& array);
     static void RemovePins(const std::shared_ptr<GxPinSet>& pins, GxPinSet& axis,
+                           const GxFieldArray& array);
+    static void ChangePins(const std::shared_ptr<GxPinSet>& pins, GxPinSet& axis,
                            const GxFieldArray& array);
     static void ShowPins(const std::shared_ptr<GxPinSet>& pins, GxPinSet& axis,
                          const GxFieldArray& array);

@@ -67,6 +67,11 @@ public:
     std::shared_ptr<GxPinSet> GetConstPins();
     /// A copy of the set of design pins announced to the grid so far.
     VxPinSet GetKnownPins() const;
+    /// Rebuilds what the model keeps incrementally and compares: with no design change pending,
+    /// the known pins are exactly the design's current grid pins, and the pin map holds a grid
+    /// pin for each of them and for nothing else. Answers "" when all holds (or work is
+    /// pending), else the first difference.
+    std::string Check() const;
 
 private:
     std::shared_ptr<DiRedozImpl> impl_;  // follows the design and publishes grid events

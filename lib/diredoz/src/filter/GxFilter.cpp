@@ -274,6 +274,40 @@ bool GxFilter::StartBatch(const std::shared_ptr<GxPinSet>& pins) {
     return true;
 }
 
+std::string GxFilter::Check() const {
+    if (!valueMap_) {
+        return pinMap_.empty() ? std::string() : "pins are mapped but there is no value map";
+    }
+    const std::string bag = valueMap_->Check();
+    if (!bag.empty()) {
+        return bag;
+    }
+    std::size_t filed = 0;
+    for (const std::shared_ptr<GxFilterValue>& bucket : valueMap_->get<name>()) {
+        const std::string name = "bucket \"" + bucket->GetName() + "\"";
+        if (bucket->GetRefPins()->empty()) {
+            return name + " holds no pin";
+        }
+        for (const std::shared_ptr<GxPin>& pin : *bucket->GetRefPins()) {
+            const auto entry = pinMap_.find(pin);
+            if (entry == pinMap_.end() || entry->second != bucket) {
+                return name + " holds a pin that the pin map puts elsewhere";
+            }
+        }
+        for (const std::shared_ptr<GxPin>& pin : *bucket->GetShowPins()) {
+            if (!bucket->GetRefPins()->contains(pin)) {
+                return name + " shows a pin it does not hold";
+            }
+        }
+        filed += bucket->GetRefPins()->size();
+    }
+    if (filed != pinMap_.size()) {
+        return "the pin map holds " + std::to_string(pinMap_.size()) + " pins, the buckets " +
+               std::to_string(filed);
+    }
+    return std::string();
+}
+
 bool GxFilter::HoldsPinSet(const GxPinSet& pins) const {
     if (pins.empty()) {
         return false;

@@ -120,6 +120,11 @@ public:
     void SetCollapsed(const std::string& key, bool collapsed);
     /// Whether the bucket is collapsed at its own place or everywhere.
     bool IsCollapsed(const std::string& key) const;
+    /// Rebuilds what the filter keeps incrementally and compares: each pin of the pin map sits
+    /// in the bucket the map names, each bucket's pins map to it and its shown pins are among
+    /// them, no bucket is empty, and the bag holds (GxFilterValueBag::Check). Answers "" when
+    /// all holds, else the first difference.
+    std::string Check() const;
     /// Whether the set is one of the pin sets of this filter's own buckets.
     bool HoldsPinSet(const GxPinSet& pins) const;
     /// Where the value of a collapse key starts: the colon before it, or npos for a key

@@ -330,6 +330,28 @@ void GxFilterValueBag::Sort(std::shared_ptr<GxFieldSorter> sorter, bool ascendin
     stale_ = Stale::None;
 }
 
+std::string GxFilterValueBag::Check() const {
+    for (const std::shared_ptr<GxFilterValue>& bucket : get<name>()) {
+        if (!bucket) {
+            return "an empty bucket pointer in the value index";
+        }
+        if (GetFV(bucket->GetName()) != bucket) {
+            return "the look-up of \"" + bucket->GetName() + "\" does not find its bucket";
+        }
+    }
+    if (stale_ == Stale::None && !sharesBuckets_) {
+        int expected = 0;
+        for (auto it = begin_by_order(); it != end_by_order(); ++it, ++expected) {
+            if ((*it)->GetOrder() != expected) {
+                return "bucket \"" + (*it)->GetName() + "\" at place " +
+                       std::to_string(expected) + " has order " +
+                       std::to_string((*it)->GetOrder());
+            }
+        }
+    }
+    return std::string();
+}
+
 void GxFilterValueBag::Dump(const std::string& prefix) const {
     SysFilteredDebugPrintf("DIREDOZ", "Filter Values--> " + prefix);
     for (const std::shared_ptr<GxFilterValue>& value : get<order>()) {

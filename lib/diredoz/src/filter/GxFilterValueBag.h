@@ -149,6 +149,11 @@ public:
     /// Prints the buckets in display order under the debug category "DIREDOZ".
     void Dump(const std::string& prefix) const;
 
+    /// Rebuilds what the bag keeps incrementally and compares: every bucket is found under its
+    /// own value by the look-up, and, unless a Sync is due, the buckets are numbered 0, 1, 2, ...
+    /// along the display sequence. Answers "" when all holds, else the first difference.
+    std::string Check() const;
+
 private:
     /// Notes that the buckets are held by another bag too, whose Sync numbers them its way.
     void ShareBuckets() const;

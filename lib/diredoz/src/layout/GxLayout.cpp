@@ -450,6 +450,65 @@ void GxLayout::ExpandAll(int start, const GxFieldArray& array) {
     }
 }
 
+namespace {
+/// The first difference between an axis and the fields that group it, or "".
+std::string CheckAxis(const char* axis, const GxFieldArray& array,
+                      const std::shared_ptr<GxPinSet>& pins) {
+    const GxPinSet none;
+    const GxPinSet& shownOnAxis = pins ? *pins : none;
+    if (!array) {
+        return shownOnAxis.empty() ? std::string()
+                                   : std::string(axis) + " axis: pins but no fields";
+    }
+    for (const auto& field : *array) {
+        const std::string where = std::string(axis) + " field " + field->GetName() + ": ";
+        const std::shared_ptr<GxFilter> filter = field->GetFilter();
+        if (!filter) {
+            return where + "no filter";
+        }
+        const std::string own = filter->Check();
+        if (!own.empty()) {
+            return where + own;
+        }
+        GxPinSet shown;
+        for (const auto& bucket : filter->GetValueMap()->get<name>()) {
+            shown.insert(bucket->GetShowPins()->begin(), bucket->GetShowPins()->end());
+        }
+        if (shown.size() != shownOnAxis.size() ||
+            !std::equal(shown.begin(), shown.end(), shownOnAxis.begin())) {
+            return where + "shows " + std::to_string(shown.size()) + " pins, the axis " +
+                   std::to_string(shownOnAxis.size());
+        }
+    }
+    return std::string();
+}
+}  // namespace
+
+void GxLayout::SelfCheck() {
+#ifdef DIREDOZ_SELF_CHECK
+    const std::string difference = Check();
+    if (!difference.empty()) {
+        SysFilteredDebugPrintf("", "layout self-check: " + difference + "\n");
+        QEL_REPORT();
+    }
+#endif
+}
+
+std::string GxLayout::Check() {
+    const std::string left = CheckAxis("left", horizontal_, leftPins_);
+    if (!left.empty()) {
+        return left;
+    }
+    GxFieldArray top;
+    if (topFields_) {
+        const auto found = topFields_->find("");
+        if (found != topFields_->end()) {
+            top = found->second;
+        }
+    }
+    return CheckAxis("top", top, topPins_);
+}
+
 void GxLayout::DumpFieldArray(const std::string& prefix, const GxFieldArray& array) {
     SysFilteredDebugPrintf("DIREDOZ", "---------------> " + prefix);
     if (!array) {
@@ -584,6 +643,23 @@ void GxLayout::RemovePins(const std::shared_ptr<GxPinSet>& given, GxPinSet& axis
     TellFields(array, &GxField::RemovePins, pins);
 }
 
+void GxLayout::ChangePins(const std::shared_ptr<GxPinSet>& given, GxPinSet& axis,
+                          const GxFieldArray& array) {
+    const std::shared_ptr<GxPinSet> pins = Detached(given, &axis, array);
+    // The fields take in a changed pin they have never seen, shown: so does the axis (a pin
+    // that stopped being a constant, say), or the axis would count it as hidden.
+    if (array && !array->empty()) {
+        const std::shared_ptr<GxFilter> first = array->front()->GetFilter();
+        for (const auto& pin : *pins) {
+            if (first && !axis.contains(pin) &&
+                first->GetPinMap().find(pin) == first->GetPinMap().end()) {
+                axis.insert(pin);
+            }
+        }
+    }
+    TellFields(array, &GxField::ChangePins, pins);
+}
+
 void GxLayout::ShowPins(const std::shared_ptr<GxPinSet>& pins, GxPinSet& axis,
                         const GxFieldArray& array) {
     auto shown = std::make_shared<GxPinSet>();
@@ -629,42 +705,52 @@ void OnAxis(const std::shared_ptr<GxPinSet>& pins, Step&& step) {
 
 void GxLayout::AddLeftPins(const std::shared_ptr<GxPinSet>& pins) {
     OnAxis(pins, [&] { AddPins(pins, *GetLeftPins(), horizontal_); });
+    SelfCheck();
 }
 
 void GxLayout::RemoveLeftPins(const std::shared_ptr<GxPinSet>& pins) {
     OnAxis(pins, [&] { RemovePins(pins, *GetLeftPins(), horizontal_); });
+    SelfCheck();
 }
 
 void GxLayout::ChangeLeftPins(const std::shared_ptr<GxPinSet>& pins) {
-    OnAxis(pins, [&] { TellFields(horizontal_, &GxField::ChangePins, pins); });
+    OnAxis(pins, [&] { ChangePins(pins, *GetLeftPins(), horizontal_); });
+    SelfCheck();
 }
 
 void GxLayout::ShowLeftPins(const std::shared_ptr<GxPinSet>& pins) {
     OnAxis(pins, [&] { ShowPins(pins, *GetLeftPins(), horizontal_); });
+    SelfCheck();
 }
 
 void GxLayout::HideLeftPins(const std::shared_ptr<GxPinSet>& pins) {
     OnAxis(pins, [&] { HidePins(pins, *GetLeftPins(), horizontal_); });
+    SelfCheck();
 }
 
 void GxLayout::AddTopPins(const std::shared_ptr<GxPinSet>& pins) {
     OnAxis(pins, [&] { AddPins(pins, *GetTopPins(), GetInstanceFields("")); });
+    SelfCheck();
 }
 
 void GxLayout::RemoveTopPins(const std::shared_ptr<GxPinSet>& pins) {
     OnAxis(pins, [&] { RemovePins(pins, *GetTopPins(), GetInstanceFields("")); });
+    SelfCheck();
 }
 
 void GxLayout::ChangeTopPins(const std::shared_ptr<GxPinSet>& pins) {
-    OnAxis(pins, [&] { TellFields(GetInstanceFields(""), &GxField::ChangePins, pins); });
+    OnAxis(pins, [&] { ChangePins(pins, *GetTopPins(), GetInstanceFields("")); });
+    SelfCheck();
 }
 
 void GxLayout::ShowTopPins(const std::shared_ptr<GxPinSet>& pins) {
     OnAxis(pins, [&] { ShowPins(pins, *GetTopPins(), GetInstanceFields("")); });
+    SelfCheck();
 }
 
 void GxLayout::HideTopPins(const std::shared_ptr<GxPinSet>& pins) {
     OnAxis(pins, [&] { HidePins(pins, *GetTopPins(), GetInstanceFields("")); });
+    SelfCheck();
 }
 
 void GxLayout::SetModel(std::shared_ptr<DiRedoz> model) {

@@ -403,7 +403,70 @@ void DiRedozImpl::Syncronize(bool batch) {
     }
     if (batch) {
         GetPublisher()->EndUpdates(kBatchName);
+        SelfCheck();
     }
+}
+
+bool DiRedozImpl::HasPendingWork() const {
+    return fullSync_ || !changed_->empty() || !changedNets_->empty() || !added_->empty() ||
+           !exposed_->empty();
+}
+
+std::string DiRedozImpl::Check() const {
+    std::shared_ptr<Vxmodel::VxModel> model = owner_ ? owner_->GetVxModel() : nullptr;
+    if (!model || HasPendingWork()) {
+        return std::string();
+    }
+    std::shared_ptr<Vxmodel::IVxInstanceMgr> instances = model->GetIInstanceMgr();
+    PinList current;
+    AppendInstancePins(instances->GetTopInstance(), current);
+    auto range = instances->GetInstances();
+    for (auto it = range.first; it != range.second; ++it) {
+        AppendInstancePins(*it, current);
+    }
+    const VxPinSet::Set::key_compare before;
+    std::sort(current.begin(), current.end(), before);
+    current.erase(std::unique(current.begin(), current.end(), SamePin), current.end());
+    auto known = known_->begin();
+    for (const auto& pin : current) {
+        if (known == known_->end() || before(pin, *known)) {
+            std::shared_ptr<Vxmodel::VxPinBase> live = pin.lock();
+            return "design pin " + (live ? live->GetName(true) : std::string("(gone)")) +
+                   " is not known to the grid";
+        }
+        if (before(*known, pin) || known->expired()) {
+            return "a known pin is no longer a design pin of the grid";
+        }
+        ++known;
+    }
+    if (known != known_->end()) {
+        return "a known pin is no longer a design pin of the grid";
+    }
+    const std::shared_ptr<Diredoz::GxPinMap>& map = pinMap_;
+    const std::size_t mapped = map ? map->size() : 0;
+    if (mapped != known_->size()) {
+        return "the pin map holds " + std::to_string(mapped) + " grid pins for " +
+               std::to_string(known_->size()) + " known pins";
+    }
+    for (const auto& pin : *known_) {
+        if (!map->Find(pin)) {
+            return "a known pin has no grid pin";
+        }
+    }
+    return std::string();
+}
+
+void DiRedozImpl::SelfCheck() {
+#ifdef DIREDOZ_SELF_CHECK
+    if (publisher_ && publisher_->GetUpdateDepth() != 0) {
+        return;  // checked when the outermost batch closes
+    }
+    const std::string difference = Check();
+    if (!difference.empty()) {
+        SysFilteredDebugPrintf("", "grid model self-check: " + difference + "\n");
+        QEL_REPORT();
+    }
+#endif
 }
 
 void DiRedozImpl::ProcessAllEvents() {
@@ -444,6 +507,7 @@ void DiRedozImpl::ProcessAllEvents() {
         ReportBatchFailure(GxReports::kModelBatchFailed);
     }
     GetPublisher()->EndUpdates(kBatchName);
+    SelfCheck();
 }
 
 // DiRedoz ----------------------------------------------------------------------------------
@@ -574,6 +638,10 @@ std::shared_ptr<GxPin> DiRedoz::GetGndPin() {
 
 VxPinSet DiRedoz::GetKnownPins() const {
     return impl_->GetKnownPins();
+}
+
+std::string DiRedoz::Check() const {
+    return impl_->Check();
 }
 
 std::shared_ptr<GxPinSet> DiRedoz::GetConstPins() {

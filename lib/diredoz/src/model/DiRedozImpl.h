@@ -69,6 +69,10 @@ public:
     void Syncronize(bool batch);
     std::shared_ptr<GxPinSet> GetPinSet(const VxPinSet& pins, bool enabledOnly);
     const VxPinSet& GetKnownPins() const { return *known_; }
+    /// See DiRedoz::Check.
+    std::string Check() const;
+    /// Whether design changes wait for the next batch.
+    bool HasPendingWork() const;
 
 private:
     void InsertPin(const std::weak_ptr<Vxmodel::VxPinBase>& pin, VxPinSet& set);
@@ -83,6 +87,9 @@ private:
     void PublishAdded(const VxPinSet& pins, bool publish);
     void PublishChanged(const VxPinSet& pins);
     void PublishRemoved(const VxPinSet& pins);
+    /// With the self-check build option: checks the model at the end of an outermost batch
+    /// and reports the first difference.
+    void SelfCheck();
 
     std::shared_ptr<Publ::Publisher> publisher_;      // grid events to the clients
     std::shared_ptr<Diredoz::GxPinMap> pinMap_;       // design pin to grid pin
