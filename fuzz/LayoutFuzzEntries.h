@@ -61,7 +61,9 @@ inline Outcome Accepted() {
     outcome.accepted = true;
     return outcome;
 }
-inline Outcome Refused() { return Outcome(); }
+inline Outcome Refused() {
+    return Outcome();
+}
 inline Outcome Failed(const std::string& why) {
     Outcome outcome;
     outcome.ok = false;
@@ -155,8 +157,8 @@ inline std::string LayoutPins(const std::shared_ptr<Diredoz::GxLayout>& layout) 
 inline std::string NameMapText() {
     std::string text;
     for (const auto& entry : *Diredoz::GxPinNameMap::GetMap()) {
-        text += entry.first + "=" + (entry.second ? entry.second->GetQualifiedName(false) : "-") +
-                "\n";
+        text +=
+            entry.first + "=" + (entry.second ? entry.second->GetQualifiedName(false) : "-") + "\n";
     }
     return text;
 }
@@ -257,7 +259,8 @@ inline std::string EditingAnswers(const std::shared_ptr<Diredoz::GxLayout>& layo
     }
     if (rows && !rows->empty()) {
         text += layout->CanDeleteField(rows->front(), rows) ? " deletable" : " kept";
-        text += layout->CanMoveField(rows, 0, static_cast<int>(rows->size())) ? " movable" : " fixed";
+        text +=
+            layout->CanMoveField(rows, 0, static_cast<int>(rows->size())) ? " movable" : " fixed";
     }
     return text;
 }
@@ -326,8 +329,8 @@ inline Outcome LayoutTextInput(const std::uint8_t* data, std::size_t size) {
         return Failed("a layout read back from its own text edits differently");
     }
     if (EditingAnswers(copy, false) != EditingAnswers(layout, false)) {
-        return Failed("a copy of a read layout edits differently: " +
-                      EditingAnswers(copy, false) + " against " + EditingAnswers(layout, false));
+        return Failed("a copy of a read layout edits differently: " + EditingAnswers(copy, false) +
+                      " against " + EditingAnswers(layout, false));
     }
     Fed(layout);
     Fed(again);
@@ -383,20 +386,19 @@ inline Outcome HiddenPinsInput(const std::uint8_t* data, std::size_t size) {
         }
         return Refused();
     } catch (const std::exception& error) {
-        return Failed(std::string("a hidden-pin text refused with another error: ") +
-                      error.what());
+        return Failed(std::string("a hidden-pin text refused with another error: ") + error.what());
     }
     const std::string written = layout->GetFilterXML();
     const std::shared_ptr<Diredoz::GxLayout> fresh = FedDefault(net);
     try {
         fresh->HideUsingFilter(written);
     } catch (const std::exception& error) {
-        return Failed(std::string("a written hidden-pin text does not read back: ") +
-                      error.what() + "\n" + written);
+        return Failed(std::string("a written hidden-pin text does not read back: ") + error.what() +
+                      "\n" + written);
     }
     if (fresh->GetFilterXML() != written) {
-        return Failed("a written hidden-pin text reads back into another text:\n" + written +
-                      "\n" + fresh->GetFilterXML());
+        return Failed("a written hidden-pin text reads back into another text:\n" + written + "\n" +
+                      fresh->GetFilterXML());
     }
     if (LayoutPins(fresh) != LayoutPins(layout)) {
         return Failed("a written hidden-pin text hides other pins:\n" + LayoutPins(layout) +
@@ -461,8 +463,7 @@ inline Outcome LayoutDocInput(const std::uint8_t* data, std::size_t size) {
     } catch (const PersistError&) {
         refused = true;
     } catch (const std::exception& error) {
-        return Failed(std::string("a layout document refused with another error: ") +
-                      error.what());
+        return Failed(std::string("a layout document refused with another error: ") + error.what());
     }
     if (refused || !layout) {
         // The same document object still writes and reads a layout exactly.
@@ -493,8 +494,8 @@ inline Outcome LayoutDocInput(const std::uint8_t* data, std::size_t size) {
     try {
         again = document.Read(out1);
     } catch (const std::exception& error) {
-        return Failed(std::string("a written layout document does not read back: ") +
-                      error.what() + "\n" + first);
+        return Failed(std::string("a written layout document does not read back: ") + error.what() +
+                      "\n" + first);
     }
     if (!again) {
         return Failed("a written layout document holds no layout:\n" + first);

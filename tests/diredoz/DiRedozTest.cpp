@@ -297,7 +297,8 @@ TEST_F(GridModel, SyncFailureIsReportedAtItsOwnLine) {
     QelAssertionCapture capture;
     orphan->Syncronize(true);
     ASSERT_FALSE(capture.Reports().empty());
-    EXPECT_EQ(capture.Reports().back(), (QelAssertionCapture::Report{"lib/diredoz/src/model/DiRedoz", 389}));
+    EXPECT_EQ(capture.Reports().back(),
+              (QelAssertionCapture::Report{"lib/diredoz/src/model/DiRedoz", 389}));
     EXPECT_EQ(client.events, (Events{"begin", "end"}));
 }
 

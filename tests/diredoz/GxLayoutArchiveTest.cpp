@@ -232,10 +232,10 @@ TEST_F(Archive, EveryKindAUserCanAddSurvivesASaveAndReload) {
             }
         }
     }
-    EXPECT_EQ(KindsOf(layout->GetHorizontalFields()),
-              (Kinds{GxField::Instance, GxField::Port, GxField::Direction, GxField::Bus,
-                     GxField::Slice, GxField::DrcIcon, GxField::DrcType, GxField::DrcOrder,
-                     GxField::Net}));
+    EXPECT_EQ(
+        KindsOf(layout->GetHorizontalFields()),
+        (Kinds{GxField::Instance, GxField::Port, GxField::Direction, GxField::Bus, GxField::Slice,
+               GxField::DrcIcon, GxField::DrcType, GxField::DrcOrder, GxField::Net}));
     const std::string text = layout->ToXML();
     EXPECT_EQ(GxLayout::FromXML(grid, text)->ToXML(), text);
     QelAssertionCapture capture;
@@ -249,8 +249,9 @@ TEST_F(Archive, StoredFieldOrdersOutOfStepAreRenumberedByPlace) {
     const std::string text = Fed(GxLayout::GetDefaultNetLayout(grid, false))->ToXML();
     for (const char* order : {"20", "-3", "1"}) {
         SCOPED_TRACE(order);
-        const auto copy = GxLayout::FromXML(
-            grid, ReplaceFirst(text, "<order>0</order>", std::string("<order>") + order + "</order>"));
+        const auto copy =
+            GxLayout::FromXML(grid, ReplaceFirst(text, "<order>0</order>",
+                                                 std::string("<order>") + order + "</order>"));
         EXPECT_EQ(OrdersOf(copy->GetHorizontalFields()), (std::vector<int>{0, 1}));
         QelAssertionCapture capture;
         Fed(copy);

@@ -1,7 +1,7 @@
 // The grid pin: snapshot of names and bus data, live attributes, design-rule strings, constant
 // values, pins whose design pin is gone, and the empty-net pseudo-pin.
-#include "model/DiRedoz.h"
 #include "model/GxPin.h"
+#include "model/DiRedoz.h"
 
 #include "support/DesignBuilder.h"
 

@@ -6,12 +6,12 @@
 
 #include <algorithm>
 #include <csignal>
-#include <iterator>
-#include <vector>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <dirent.h>
 #include <sys/resource.h>

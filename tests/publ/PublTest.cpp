@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <stdexcept>
 #include <regex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 

@@ -43,7 +43,8 @@ TEST(QelAssertion, ASourceIsTheFilesPathFromLibOnWithoutItsExtension) {
         const char* source;
     } cases[] = {
         {"/work/x/lib/publ/src/PublPublisher.cpp", "lib/publ/src/PublPublisher"},
-        {"/home/lib/clone/lib/vxengine/ifc/VxengineCoreModel.h", "lib/vxengine/ifc/VxengineCoreModel"},
+        {"/home/lib/clone/lib/vxengine/ifc/VxengineCoreModel.h",
+         "lib/vxengine/ifc/VxengineCoreModel"},
         {"lib/qel/src/QelAssert.cpp", "lib/qel/src/QelAssert"},
         {"/a.b/lib/c/File", "lib/c/File"},
         {"", ""},

@@ -26,6 +26,9 @@ namespace Diredoz {
     X(Net) X(Instance) X(Port) X(Direction) X(Bus) X(Auto) X(Comment) X(Order) X(Slice)         \
     X(Export) X(Type) X(Conduit) X(DrcIcon) X(DrcType) X(DrcOrder)
 // clang-format on
+/// The pieces the list makes of each kind inside GxField: its enumerator, and one for the count.
+#define DIREDOZ_KIND_VALUE(Kind) Kind,
+#define DIREDOZ_KIND_PLUS_ONE(Kind) +1
 
 class GxFieldVisitor;
 class GxFilter;
@@ -39,18 +42,9 @@ class DIREDOZ_EXPORT GxField : public std::enable_shared_from_this<GxField> {
 public:
     /// One value per field kind, 1, 2, ... in the order of the kind list; the values are
     /// stored in saved layouts.
-    enum FieldType : std::int32_t {
-        NoType = 0,
-#define DIREDOZ_FIELD_TYPE_VALUE(Kind) Kind,
-        DIREDOZ_FOR_EACH_FIELD_KIND(DIREDOZ_FIELD_TYPE_VALUE)
-#undef DIREDOZ_FIELD_TYPE_VALUE
-    };
+    enum FieldType : std::int32_t { NoType = 0, DIREDOZ_FOR_EACH_FIELD_KIND(DIREDOZ_KIND_VALUE) };
     /// Number of field kinds (FieldType values other than NoType).
-    static constexpr int kKindCount = 0
-#define DIREDOZ_COUNT_FIELD_KIND(Kind) +1
-        DIREDOZ_FOR_EACH_FIELD_KIND(DIREDOZ_COUNT_FIELD_KIND)
-#undef DIREDOZ_COUNT_FIELD_KIND
-        ;
+    static constexpr int kKindCount = 0 DIREDOZ_FOR_EACH_FIELD_KIND(DIREDOZ_KIND_PLUS_ONE);
 
     /// Where the field stands in its layout; stored in saved layouts. 0 means not placed yet.
     enum Position : std::int32_t { Parking = 1, Horizontal = 2, Vertical = 3, Top = 4 };

@@ -12,8 +12,7 @@
 
 namespace Diredoz {
 
-namespace {
-}  // namespace
+namespace {}  // namespace
 
 GxFilter::GxFilter() {
     Init();

@@ -23,7 +23,6 @@ void ApplyInPlace(Iterator position, const Change& change) {
 
 namespace {
 
-
 GxFilterValueContainer::ctor_args_list ArgsFor(std::shared_ptr<GxFieldSorter> sorter) {
     GxFilterValueContainer::ctor_args_list args;
     args.get_head() = GxFilterValueBag::NameIndex::ctor_args(
@@ -343,9 +342,8 @@ std::string GxFilterValueBag::Check() const {
         int expected = 0;
         for (auto it = begin_by_order(); it != end_by_order(); ++it, ++expected) {
             if ((*it)->GetOrder() != expected) {
-                return "bucket \"" + (*it)->GetName() + "\" at place " +
-                       std::to_string(expected) + " has order " +
-                       std::to_string((*it)->GetOrder());
+                return "bucket \"" + (*it)->GetName() + "\" at place " + std::to_string(expected) +
+                       " has order " + std::to_string((*it)->GetOrder());
             }
         }
     }

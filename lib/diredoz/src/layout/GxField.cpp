@@ -9,8 +9,7 @@
 
 namespace Diredoz {
 
-namespace {
-}  // namespace
+namespace {}  // namespace
 
 GxField::GxField() = default;
 

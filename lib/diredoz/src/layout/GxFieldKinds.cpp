@@ -12,7 +12,6 @@ namespace Diredoz {
 
 namespace {
 
-
 /// What sets one field kind apart.
 struct FieldRow {
     GxField::FieldType kind;                        // the kind of the row
@@ -39,8 +38,7 @@ constexpr FieldRow kFieldRows[] = {
      [](const GxPin& p) { return OrWhenEmpty(p.GetNetName(), "(unconnected)"); }, nullptr},
     {K::Instance, "Instance", true, [](const GxPin& p) { return p.GetInstanceName(); }, nullptr},
     {K::Port, "Port Name", true, [](const GxPin& p) { return p.GetBaseName(); }, nullptr},
-    {K::Direction, "Direction", true, [](const GxPin& p) { return p.GetDirectionName(); },
-     nullptr},
+    {K::Direction, "Direction", true, [](const GxPin& p) { return p.GetDirectionName(); }, nullptr},
     {K::Bus, "Width", true, [](const GxPin& p) { return p.GetBusWidth(); }, nullptr},
     {K::Auto, "Auto", false, [](const GxPin& p) { return p.GetAuto(); }, nullptr},
     {K::Comment, "Comment", false, [](const GxPin& p) { return p.GetComment(); }, nullptr},

@@ -22,7 +22,6 @@ namespace Diredoz {
 
 namespace {
 
-
 /// The kinds of the parking array, in their order there: the catalogue of every kind.
 constexpr GxField::FieldType kParkingKinds[] = {
     GxField::Net,     GxField::Instance, GxField::DrcIcon,   GxField::DrcType, GxField::DrcOrder,

@@ -1,8 +1,8 @@
 // The layout archive: how layouts, fields, filters and pin sets are written to and read from
 // XML archives, the class keys and versions the archives carry, and the layout and hidden-pin
 // texts. Texts are checked before the archive reads them.
-#include "layout/GxLayout.h"
 #include "GxReports.h"
+#include "layout/GxLayout.h"
 
 #include "filter/GxFilterKinds.h"
 #include "layout/GxArchiveCheck.h"
@@ -55,7 +55,6 @@ DIREDOZ_FOR_EACH_FIELD_KIND(DIREDOZ_KIND_KEYS)
 namespace Diredoz {
 
 namespace {
-
 
 using boost::serialization::base_object;
 using boost::serialization::make_nvp;

@@ -15,8 +15,7 @@
 
 namespace Diredoz {
 
-namespace {
-}  // namespace
+namespace {}  // namespace
 
 GxLayoutFilter::GxLayoutFilter() = default;
 

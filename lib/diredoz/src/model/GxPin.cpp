@@ -16,7 +16,6 @@ namespace Diredoz {
 
 namespace {
 
-
 const std::string kEmpty;
 const std::string kYes = "yes";
 const std::string kNo = "no";
