@@ -3,7 +3,7 @@
 #include "GridView.h"
 #include "GridOutput.h"
 #include "GridSession.h"
-#include "filter/GxFilter.h"
+#include "layout/GxFieldView.h"
 
 #include <gtest/gtest.h>
 
@@ -96,7 +96,7 @@ TEST(GridView, HiddenPinsLeaveTheRowsAndSortingReordersGroups) {
     hidden->insert(
         g.session.grid->GetGxPin(g.session.design->FindInstance("U2")->FindPinByName("b").lock()));
     g.layout->HideLeftPins(hidden);
-    g.layout->GetHorizontalFields()->at(0)->GetFilter()->Sort(false);
+    Diredoz::GxFieldView(g.layout->GetHorizontalFields()->at(0)).Sort(false);
     GridView grid = BuildGridView(*g.layout);
     EXPECT_EQ(SmallGrid::Lines(grid),
               (std::vector<std::string>{"G0 n2 (1)", "G1 (Scalar) (1)", "U2:c:", "G0 n1 (1)",

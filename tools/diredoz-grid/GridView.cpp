@@ -1,11 +1,9 @@
 // Reads the grid of a layout: rows in grid order under group headers, columns, linked cells.
 #include "GridView.h"
 
-#include "filter/GxFieldSorter.h"
-#include "filter/GxFilter.h"
-#include "filter/GxFilterValue.h"
-#include "filter/GxFilterValueBag.h"
+#include "layout/GxFieldView.h"
 #include "model/GxPin.h"
+#include "model/GxPinSet.h"
 
 #include "VxNet.h"
 
@@ -16,49 +14,47 @@
 namespace DiredozGrid {
 
 using Diredoz::GxField;
-using Diredoz::GxFilter;
+using Diredoz::GxFieldState;
+using Diredoz::GxFieldView;
 using Diredoz::GxPin;
 
 namespace {
 
-const char* StateName(GxFilter::FilterState state) {
+const char* StateName(GxFieldState state) {
     switch (state) {
-    case GxFilter::StateAllShown:
+    case GxFieldState::AllShown:
         return "all-shown";
-    case GxFilter::StatePartlyShown:
+    case GxFieldState::PartlyShown:
         return "partly-shown";
     default:
         return "some-hidden";
     }
 }
 
-FieldView ReadField(const std::shared_ptr<GxField>& field) {
+FieldView ReadField(const GxFieldView& field) {
     FieldView view;
-    std::shared_ptr<GxFilter> filter = field->GetFilter();
-    view.name = field->GetName();
-    view.type = static_cast<int>(field->GetType());
-    view.order = field->GetOrder();
-    view.ascending = filter->IsSortAscending();
-    view.state = StateName(filter->GetFilterState());
-    view.collapsedKeys.assign(filter->GetCollapsed().begin(), filter->GetCollapsed().end());
-    std::shared_ptr<Diredoz::GxFilterValueBag> bag = filter->GetValueMap();
-    for (auto it = bag->begin_by_order(); it != bag->end_by_order(); ++it) {
-        const auto& bucket = *it;
+    view.name = field.GetField()->GetName();
+    view.type = static_cast<int>(field.GetField()->GetType());
+    view.order = field.GetField()->GetOrder();
+    view.ascending = field.IsSortAscending();
+    view.state = StateName(field.GetState());
+    view.collapsedKeys.assign(field.GetCollapsedKeys().begin(), field.GetCollapsedKeys().end());
+    for (const Diredoz::GxBucketView& bucket : field.GetBuckets()) {
         BucketView b;
-        b.value = bucket->GetName();
-        b.order = bucket->GetOrder();
-        b.pins = bucket->GetRefPins()->size();
-        b.shown = bucket->GetShowPins()->size();
-        b.enabled = bucket->IsEnabled();
-        b.partlyEnabled = bucket->IsPartialEnabled();
+        b.value = bucket.GetValue();
+        b.order = bucket.GetOrder();
+        b.pins = bucket.GetPins().size();
+        b.shown = bucket.GetShownPins().size();
+        b.enabled = bucket.IsEnabled();
+        b.partlyEnabled = bucket.IsPartlyEnabled();
         view.buckets.push_back(std::move(b));
     }
     return view;
 }
 
-/// One left pin with what its row needs: its key across the fields and its values.
+/// One left pin with what its row needs: its place across the fields and its values.
 struct Entry {
-    Diredoz::GxPinSortValue key;
+    std::shared_ptr<GxPin> pin;
     std::string name;                   // qualified name, the tie-break
     std::vector<std::string> values;    // bucket value per field
     std::vector<std::string> displays;  // shown value per field
@@ -79,43 +75,39 @@ GridView BuildGridView(Diredoz::GxLayout& layout, const std::set<std::string>& c
 
     // Each shown left pin gets its key, field by field; a collapsed bucket on the way marks
     // the level under which the pin is folded.
+    std::vector<GxFieldView> views;
+    for (std::size_t level = 0; level < levels; ++level) {
+        views.emplace_back((*fields)[level]);
+    }
     std::vector<Entry> entries;
     for (const auto& pin : *layout.GetLeftPins()) {
-        Entry entry{Diredoz::GxPinSortValue(pin), pin->GetQualifiedName(false), {}, {}, {}, {}};
+        Entry entry{pin, pin->GetQualifiedName(false), {}, {}, {}, {}};
         std::string path;
         for (std::size_t level = 0; level < levels; ++level) {
-            const auto& field = (*fields)[level];
-            std::shared_ptr<GxFilter> filter = field->GetFilter();
-            const std::string value = field->GetPinValue(pin);
-            const std::string key = path + ":" + value;
+            GxFieldView& field = views[level];
+            const std::string value = field.GetField()->GetPinValue(pin);
+            const std::string key = GxFieldView::CollapseKey(path, value);
             if (collapse.count(value) != 0) {
-                filter->SetCollapsed(key, true);
+                field.SetCollapsed(key, true);
             }
-            entry.collapsed.push_back(!filter->SetPinOrder(entry.key, value, key));
-            const int slot = field->GetOrder();
-            entry.buckets.push_back(slot >= 0 && slot < Diredoz::GxPinSortValue::kSlots
-                                        ? entry.key.orders[static_cast<std::size_t>(slot)]
-                                        : -1);
+            entry.collapsed.push_back(field.IsCollapsed(key));
+            entry.buckets.push_back(field.GetBucketOrder(value));
             entry.values.push_back(value);
-            entry.displays.push_back(field->GetDisplayValue(pin));
+            entry.displays.push_back(field.GetField()->GetDisplayValue(pin));
             path += (level == 0 ? "" : "/") + value;
         }
         entries.push_back(std::move(entry));
     }
+    // Field by field in display order, then by name.
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        if (a.key < b.key) {
-            return true;
-        }
-        if (b.key < a.key) {
-            return false;
+        if (a.buckets != b.buckets) {
+            return a.buckets < b.buckets;
         }
         return a.name < b.name;
     });
 
-    if (fields) {
-        for (const auto& field : *fields) {
-            grid.rowFields.push_back(ReadField(field));
-        }
+    for (const GxFieldView& field : views) {
+        grid.rowFields.push_back(ReadField(field));
     }
 
     // Columns: the buckets of the top axis's first field, and which of their shown pins sit
@@ -124,14 +116,13 @@ GridView BuildGridView(Diredoz::GxLayout& layout, const std::set<std::string>& c
     std::unordered_map<const Vxmodel::VxNetBase*, std::vector<std::pair<std::size_t, GxPin*>>>
         byNet;
     if (top && !top->empty()) {
-        grid.columnField = ReadField(top->front());
-        std::shared_ptr<Diredoz::GxFilterValueBag> bag = top->front()->GetFilter()->GetValueMap();
-        for (auto it = bag->begin_by_order(); it != bag->end_by_order(); ++it) {
-            const auto& bucket = *it;
+        const GxFieldView columnField(top->front());
+        grid.columnField = ReadField(columnField);
+        for (const Diredoz::GxBucketView& bucket : columnField.GetBuckets()) {
             const std::size_t column = grid.columns.size();
             grid.columns.push_back(
-                {bucket->GetName(), bucket->GetOrder(), bucket->GetShowPins()->size()});
-            for (const auto& pin : *bucket->GetShowPins()) {
+                {bucket.GetValue(), bucket.GetOrder(), bucket.GetShownPins().size()});
+            for (const auto& pin : bucket.GetShownPins()) {
                 if (std::shared_ptr<Vxmodel::VxNetBase> net = pin->GetNet()) {
                     byNet[net.get()].emplace_back(column, pin.get());
                 }
@@ -171,7 +162,7 @@ GridView BuildGridView(Diredoz::GxLayout& layout, const std::set<std::string>& c
         row.kind = RowView::Pin;
         row.level = levels;
         row.value = entry.name;
-        row.pin = entry.key.pin;
+        row.pin = entry.pin;
         row.folded =
             !open.empty() && (grid.rows[open.back()].folded || grid.rows[open.back()].collapsed);
         std::map<std::size_t, std::vector<std::string>> linked;

@@ -11,7 +11,7 @@
 #include "DesignInput.h"
 #include "EditsFile.h"
 #include "NetlistImport.h"
-#include "filter/GxFilter.h"
+#include "layout/GxFieldView.h"
 
 #include <CLI/CLI.hpp>
 #include <re2/re2.h>
@@ -185,7 +185,7 @@ void ApplySort(GxLayout& layout, const std::string& sortText) {
         name = sortText.substr(0, colon);
     }
     for (const auto& field : FindFields(layout, name)) {
-        field->GetFilter()->Sort(ascending);
+        Diredoz::GxFieldView(field).Sort(ascending);
     }
 }
 

@@ -138,6 +138,7 @@ public:
     void Dump(std::string prefix);
 
 protected:
+    friend class GxFieldView;  // reads the bucket orders as a pin's sort key does
     /// The order number of the value's bucket; -1 (reported) without a numbered bucket.
     virtual int GetSortOrder(const std::string& value) const;
     /// Takes the pin's change if its value moved; files an unknown pin at once.
