@@ -6,7 +6,7 @@
 #include "Baselines.h"
 #include "DesignGenerator.h"
 
-#include "filter/GxFilter.h"
+#include "layout/GxFieldView.h"
 #include "layout/GxField.h"
 #include "layout/GxLayout.h"
 #include "model/DiRedoz.h"
@@ -510,14 +510,14 @@ void MassMove(benchmark::State& state, Session& session) {
     SetBatchCounters(state, session, edited);
 }
 
-/// The filter of the first horizontal field of the kind in the layout.
-std::shared_ptr<Diredoz::GxFilter> FilterOf(const std::shared_ptr<GxLayout>& layout,
-                                            GxField::FieldType type) {
+/// The view of the first horizontal field of the kind in the layout.
+std::shared_ptr<Diredoz::GxFieldView> FilterOf(const std::shared_ptr<GxLayout>& layout,
+                                               GxField::FieldType type) {
     auto field = GxLayout::GetFieldByType(type, layout->GetHorizontalFields());
     if (!field) {
         throw std::logic_error("the default layout has no field of the kind");
     }
-    return field->GetFilter();
+    return std::make_shared<Diredoz::GxFieldView>(field);
 }
 
 /// Sorting the buckets of one field: the filter's ToggleSort, or the layout's Sort of the kind.

@@ -15,9 +15,7 @@
 #include "QelAssert.h"
 #include "VxModel.h"
 #include "VxengineCore.h"
-#include "filter/GxFilter.h"
-#include "filter/GxFilterValue.h"
-#include "filter/GxFilterValueBag.h"
+#include "layout/GxFieldView.h"
 #include "layout/GxArchiveError.h"
 #include "layout/GxLayout.h"
 #include "layout/GxLayoutFilter.h"
@@ -91,12 +89,9 @@ inline const std::string& SocText() {
 // Texts that compare grids ------------------------------------------------------------------
 
 /// The sorted qualified names of a pin set, joined by spaces ("-" for an empty pointer).
-inline std::string Names(const std::shared_ptr<Diredoz::GxPinSet>& pins) {
-    if (!pins) {
-        return "(no set)";
-    }
+inline std::string Names(const Diredoz::GxPinSet& pins) {
     std::vector<std::string> names;
-    for (const auto& pin : *pins) {
+    for (const auto& pin : pins) {
         names.push_back(pin ? pin->GetQualifiedName(false) : "-");
     }
     std::sort(names.begin(), names.end());
@@ -107,21 +102,19 @@ inline std::string Names(const std::shared_ptr<Diredoz::GxPinSet>& pins) {
     return text;
 }
 
+inline std::string Names(const std::shared_ptr<Diredoz::GxPinSet>& pins) {
+    return pins ? Names(*pins) : "(no set)";
+}
+
 /// A field's buckets as "value[pins|shown]", sorted by value: display order is left out.
 inline std::string Buckets(const std::shared_ptr<Diredoz::GxField>& field) {
     if (!field) {
         return "(no field)";
     }
-    const std::shared_ptr<Diredoz::GxFilter> filter = field->GetFilter();
-    if (!filter) {
-        return "(no filter)";
-    }
     std::vector<std::string> buckets;
-    const auto bag = filter->GetValueMap();
-    for (auto it = bag->begin_by_order(); it != bag->end_by_order(); ++it) {
-        const auto& bucket = *it;
-        buckets.push_back(bucket->GetName() + "[" + Names(bucket->GetRefPins()) + "|" +
-                          Names(bucket->GetShowPins()) + "]");
+    for (const Diredoz::GxBucketView& bucket : Diredoz::GxFieldView(field).GetBuckets()) {
+        buckets.push_back(bucket.GetValue() + "[" + Names(bucket.GetPins()) + "|" +
+                          Names(bucket.GetShownPins()) + "]");
     }
     std::sort(buckets.begin(), buckets.end());
     std::string text;
