@@ -1,9 +1,11 @@
-# diredoz_add_library(NAME [SHARED_HIDDEN] SOURCES ... DEPENDS ...)
+# diredoz_add_library(NAME SOURCES ... DEPENDS ... PRIVATE_DEPENDS ...)
 # Makes one library of the project: a shared library named diredoz-<NAME> (or diredoz for the
 # system itself), an alias diredoz::<NAME>, public headers under ifc/ installed to
 # include/diredoz/<NAME>, and an entry in the exported target set.
+# Every library hides its symbols; what its users may call is marked with the <NAME>_EXPORT
+# macro of the generated header <NAME>/<NAME>_export.h.
 function(diredoz_add_library name)
-    cmake_parse_arguments(ARG "HIDDEN" "" "SOURCES;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
     add_library(${name} SHARED ${ARG_SOURCES})
     add_library(diredoz::${name} ALIAS ${name})
     if(name STREQUAL "diredoz")
@@ -14,12 +16,9 @@ function(diredoz_add_library name)
     set_target_properties(${name} PROPERTIES
         VERSION ${PROJECT_VERSION}
         SOVERSION ${PROJECT_VERSION_MAJOR}
-        EXPORT_NAME ${name})
-    if(ARG_HIDDEN)
-        set_target_properties(${name} PROPERTIES
-            CXX_VISIBILITY_PRESET hidden
-            VISIBILITY_INLINES_HIDDEN ON)
-    endif()
+        EXPORT_NAME ${name}
+        CXX_VISIBILITY_PRESET hidden
+        VISIBILITY_INLINES_HIDDEN ON)
     string(TOUPPER ${name} upper)
     generate_export_header(${name}
         BASE_NAME ${upper}
