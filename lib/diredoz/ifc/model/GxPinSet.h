@@ -11,6 +11,7 @@
 #include <new>
 #include <set>
 #include <string>
+#include <utility>
 
 namespace Vxmodel {
 class VxPinBase;
@@ -84,12 +85,66 @@ private:
     }
 };
 
+/// The ordered containers of pins by owner identity, their nodes from GxNodePool.
+template <typename Pin>
+using GxPinOrderedSet = std::set<Pin, std::owner_less<Pin>, GxNodeAllocator<Pin>>;
+template <typename Pin, typename Value>
+using GxPinOrderedMap =
+    std::map<Pin, Value, std::owner_less<Pin>, GxNodeAllocator<std::pair<const Pin, Value>>>;
+
+/// What the pin containers share: one ordered container of pins, or of entries keyed by pin,
+/// and the members that pass straight through to it. Each container below inherits it
+/// privately and names the members it offers its callers.
+template <typename Container>
+class GxPinContainer {
+public:
+    using iterator = typename Container::iterator;
+    using const_iterator = typename Container::const_iterator;
+    using key_type = typename Container::key_type;
+    using value_type = typename Container::value_type;
+
+    std::pair<iterator, bool> insert(const value_type& item) { return pins_.insert(item); }
+    /// Inserts with a hint: constant time when the item belongs just before the hint (items
+    /// arriving in identity order go in at the end this way).
+    iterator insert(const_iterator hint, const value_type& item) {
+        return pins_.insert(hint, item);
+    }
+    template <typename It>
+    void insert(It first, It last) {
+        pins_.insert(first, last);
+    }
+    iterator erase(const_iterator it) { return pins_.erase(it); }
+    std::size_t erase(const key_type& pin) { return pins_.erase(pin); }
+    iterator find(const key_type& pin) { return pins_.find(pin); }
+    const_iterator find(const key_type& pin) const { return pins_.find(pin); }
+    bool contains(const key_type& pin) const { return pins_.count(pin) != 0; }
+    std::size_t size() const { return pins_.size(); }
+    bool empty() const { return pins_.empty(); }
+    void clear() { pins_.clear(); }
+    iterator begin() { return pins_.begin(); }
+    iterator end() { return pins_.end(); }
+    const_iterator begin() const { return pins_.begin(); }
+    const_iterator end() const { return pins_.end(); }
+    /// The underlying ordered container, for the set algorithms.
+    Container& Items() { return pins_; }
+    const Container& Items() const { return pins_; }
+
+protected:
+    GxPinContainer() = default;
+    template <typename It>
+    GxPinContainer(It first, It last) : pins_(first, last) {}
+    ~GxPinContainer() = default;
+
+    Container pins_;  // ordered by pin identity
+};
+
 /// A set of design pins held weakly. An entry whose pin died stays in the set and is still
 /// found by a copy of its weak reference.
-class DIREDOZ_EXPORT VxPinSet {
+class DIREDOZ_EXPORT VxPinSet
+    : private GxPinContainer<GxPinOrderedSet<std::weak_ptr<Vxmodel::VxPinBase>>> {
 public:
     using Key = std::weak_ptr<Vxmodel::VxPinBase>;
-    using Set = std::set<Key, std::owner_less<Key>, GxNodeAllocator<Key>>;
+    using Set = GxPinOrderedSet<Key>;
     using iterator = Set::iterator;
     using const_iterator = Set::const_iterator;
 
@@ -98,35 +153,24 @@ public:
     /// Erases the entry of the pin, if any.
     void Remove(const Key& pin) { pins_.erase(pin); }
 
-    std::pair<iterator, bool> insert(const Key& pin) { return pins_.insert(pin); }
-    template <typename It>
-    void insert(It first, It last) {
-        pins_.insert(first, last);
-    }
-    iterator find(const Key& pin) { return pins_.find(pin); }
-    const_iterator find(const Key& pin) const { return pins_.find(pin); }
-    bool contains(const Key& pin) const { return pins_.count(pin) != 0; }
-    std::size_t size() const { return pins_.size(); }
-    bool empty() const { return pins_.empty(); }
-    void clear() { pins_.clear(); }
-    iterator begin() { return pins_.begin(); }
-    iterator end() { return pins_.end(); }
-    const_iterator begin() const { return pins_.begin(); }
-    const_iterator end() const { return pins_.end(); }
-    /// The underlying ordered set, for the set algorithms.
-    Set& Items() { return pins_; }
-    const Set& Items() const { return pins_; }
-
-private:
-    Set pins_;  // design pins by owner identity
+    using GxPinContainer::begin;
+    using GxPinContainer::clear;
+    using GxPinContainer::contains;
+    using GxPinContainer::empty;
+    using GxPinContainer::end;
+    using GxPinContainer::find;
+    using GxPinContainer::insert;
+    using GxPinContainer::Items;
+    using GxPinContainer::size;
 };
 
 /// The model's map from each design pin to its grid pin. The map owns the grid pins.
-class DIREDOZ_EXPORT GxPinMap {
+class DIREDOZ_EXPORT GxPinMap
+    : private GxPinContainer<
+          GxPinOrderedMap<std::weak_ptr<Vxmodel::VxPinBase>, std::shared_ptr<GxPin>>> {
 public:
     using Key = std::weak_ptr<Vxmodel::VxPinBase>;
-    using Map = std::map<Key, std::shared_ptr<GxPin>, std::owner_less<Key>,
-                         GxNodeAllocator<std::pair<const Key, std::shared_ptr<GxPin>>>>;
+    using Map = GxPinOrderedMap<Key, std::shared_ptr<GxPin>>;
     using iterator = Map::iterator;
     using const_iterator = Map::const_iterator;
 
@@ -138,33 +182,26 @@ public:
     /// The grid pin of the design pin (found even when the design pin died), or empty.
     std::shared_ptr<GxPin> Find(const Key& pin) const;
 
-    std::pair<iterator, bool> insert(const Map::value_type& entry) { return map_.insert(entry); }
-    iterator find(const Key& pin) { return map_.find(pin); }
-    const_iterator find(const Key& pin) const { return map_.find(pin); }
-    std::size_t size() const { return map_.size(); }
-    bool empty() const { return map_.empty(); }
-    iterator begin() { return map_.begin(); }
-    iterator end() { return map_.end(); }
-    const_iterator begin() const { return map_.begin(); }
-    const_iterator end() const { return map_.end(); }
-
-private:
-    Map map_;  // design pin to its grid pin
+    using GxPinContainer::begin;
+    using GxPinContainer::empty;
+    using GxPinContainer::end;
+    using GxPinContainer::find;
+    using GxPinContainer::insert;
+    using GxPinContainer::size;
 };
 
 /// A set of grid pins, ordered by pin identity: what events carry, what the model hands out
 /// and what layouts and filters keep. Always held through a shared pointer.
-class DIREDOZ_EXPORT GxPinSet {
+class DIREDOZ_EXPORT GxPinSet : private GxPinContainer<GxPinOrderedSet<std::shared_ptr<GxPin>>> {
 public:
-    using Set = std::set<std::shared_ptr<GxPin>, std::owner_less<std::shared_ptr<GxPin>>,
-                         GxNodeAllocator<std::shared_ptr<GxPin>>>;
+    using Set = GxPinOrderedSet<std::shared_ptr<GxPin>>;
     using iterator = Set::iterator;
     using const_iterator = Set::const_iterator;
     using value_type = Set::value_type;
 
     GxPinSet();
     template <typename It>
-    GxPinSet(It first, It last) : pins_(first, last) {}
+    GxPinSet(It first, It last) : GxPinContainer(first, last) {}
     virtual ~GxPinSet();
 
     /// Inserts the grid pin of the design pin, if the map has one.
@@ -179,33 +216,16 @@ public:
     /// Kept for callers that trace sets; writes nothing.
     void Dump(const std::string& title) const;
 
-    std::pair<iterator, bool> insert(const std::shared_ptr<GxPin>& pin) {
-        return pins_.insert(pin);
-    }
-    /// Inserts with a hint: constant time when the pin belongs just before the hint (pins
-    /// arriving in identity order go in at the end this way).
-    iterator insert(const_iterator hint, const std::shared_ptr<GxPin>& pin) {
-        return pins_.insert(hint, pin);
-    }
-    template <typename It>
-    void insert(It first, It last) {
-        pins_.insert(first, last);
-    }
-    iterator erase(const_iterator it) { return pins_.erase(it); }
-    std::size_t erase(const std::shared_ptr<GxPin>& pin) { return pins_.erase(pin); }
-    iterator find(const std::shared_ptr<GxPin>& pin) { return pins_.find(pin); }
-    const_iterator find(const std::shared_ptr<GxPin>& pin) const { return pins_.find(pin); }
-    bool contains(const std::shared_ptr<GxPin>& pin) const { return pins_.count(pin) != 0; }
-    std::size_t size() const { return pins_.size(); }
-    bool empty() const { return pins_.empty(); }
-    void clear() { pins_.clear(); }
-    iterator begin() { return pins_.begin(); }
-    iterator end() { return pins_.end(); }
-    const_iterator begin() const { return pins_.begin(); }
-    const_iterator end() const { return pins_.end(); }
-    /// The underlying ordered set, for the set algorithms.
-    Set& Items() { return pins_; }
-    const Set& Items() const { return pins_; }
+    using GxPinContainer::begin;
+    using GxPinContainer::clear;
+    using GxPinContainer::contains;
+    using GxPinContainer::empty;
+    using GxPinContainer::end;
+    using GxPinContainer::erase;
+    using GxPinContainer::find;
+    using GxPinContainer::insert;
+    using GxPinContainer::Items;
+    using GxPinContainer::size;
 
 private:
     friend class boost::serialization::access;
@@ -218,44 +238,34 @@ private:
     void load(Archive& archive, unsigned int version);
     template <class Archive>
     void serialize(Archive& archive, unsigned int version);
-
-    Set pins_;  // grid pins by owner identity
 };
 
 /// A filter's map from each of its pins to the bucket that holds it.
-class DIREDOZ_EXPORT PinFilterMap {
+class DIREDOZ_EXPORT PinFilterMap
+    : private GxPinContainer<
+          GxPinOrderedMap<std::shared_ptr<GxPin>, std::shared_ptr<GxFilterValue>>> {
 public:
     using Key = std::shared_ptr<GxPin>;
-    using Map = std::map<Key, std::shared_ptr<GxFilterValue>, std::owner_less<Key>,
-                         GxNodeAllocator<std::pair<const Key, std::shared_ptr<GxFilterValue>>>>;
+    using Map = GxPinOrderedMap<Key, std::shared_ptr<GxFilterValue>>;
     using iterator = Map::iterator;
     using const_iterator = Map::const_iterator;
 
     PinFilterMap() = default;
 
-    std::pair<iterator, bool> insert(const Map::value_type& entry) { return map_.insert(entry); }
-    iterator insert(const_iterator hint, const Map::value_type& entry) {
-        return map_.insert(hint, entry);
-    }
     /// The first entry whose pin does not come before the given one.
-    iterator lower_bound(const Key& pin) { return map_.lower_bound(pin); }
+    iterator lower_bound(const Key& pin) { return pins_.lower_bound(pin); }
     /// Whether the first pin comes before the second in the map's order.
-    bool Before(const Key& a, const Key& b) const { return map_.key_comp()(a, b); }
-    iterator erase(const_iterator it) { return map_.erase(it); }
-    std::size_t erase(const Key& pin) { return map_.erase(pin); }
-    iterator find(const Key& pin) { return map_.find(pin); }
-    const_iterator find(const Key& pin) const { return map_.find(pin); }
-    std::shared_ptr<GxFilterValue>& operator[](const Key& pin) { return map_[pin]; }
-    std::size_t size() const { return map_.size(); }
-    bool empty() const { return map_.empty(); }
-    void clear() { map_.clear(); }
-    iterator begin() { return map_.begin(); }
-    iterator end() { return map_.end(); }
-    const_iterator begin() const { return map_.begin(); }
-    const_iterator end() const { return map_.end(); }
+    bool Before(const Key& a, const Key& b) const { return pins_.key_comp()(a, b); }
+    std::shared_ptr<GxFilterValue>& operator[](const Key& pin) { return pins_[pin]; }
 
-private:
-    Map map_;  // grid pin to its bucket
+    using GxPinContainer::begin;
+    using GxPinContainer::clear;
+    using GxPinContainer::empty;
+    using GxPinContainer::end;
+    using GxPinContainer::erase;
+    using GxPinContainer::find;
+    using GxPinContainer::insert;
+    using GxPinContainer::size;
 };
 
 }  // namespace Diredoz

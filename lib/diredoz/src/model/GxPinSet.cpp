@@ -145,17 +145,17 @@ void GxNodePool::Deallocate(void* block, std::size_t size) noexcept {
 #endif
 
 void GxPinMap::Remove(const Key& pin) {
-    auto it = map_.find(pin);
-    if (it == map_.end()) {
+    auto it = pins_.find(pin);
+    if (it == pins_.end()) {
         Report(GxReports::kPinMapMissing);
         throw std::out_of_range("GxPinMap::Remove: the design pin has no grid pin");
     }
-    map_.erase(it);
+    pins_.erase(it);
 }
 
 std::shared_ptr<GxPin> GxPinMap::Find(const Key& pin) const {
-    auto it = map_.find(pin);
-    return it == map_.end() ? std::shared_ptr<GxPin>() : it->second;
+    auto it = pins_.find(pin);
+    return it == pins_.end() ? std::shared_ptr<GxPin>() : it->second;
 }
 
 GxPinSet::GxPinSet() = default;
