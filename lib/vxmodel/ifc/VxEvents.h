@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace Vxmodel {
 
@@ -120,43 +121,47 @@ private:
     std::string netName_;           // its name when the event was made
 };
 
-/// An instance, weakly, with its name when the event was made.
-class VXMODEL_EXPORT VxInstancePayload {
+/// An object of the design (an instance, a port or a net) held weakly, it may be gone by the
+/// time the event is read, with its name when the event was made. Each payload below names
+/// its two accessors after its kind and snapshots the name in its constructor.
+template <typename T>
+class VxObjectPayload {
 public:
-    explicit VxInstancePayload(const std::shared_ptr<VxInstance>& instance);
-    std::shared_ptr<VxInstance> GetInstance() const { return instance_.lock(); }
-    const std::string& GetInstanceName() const { return name_; }
     std::string DescribePayload() const { return name_; }
 
+protected:
+    VxObjectPayload(const std::shared_ptr<T>& object, std::string name)
+        : object_(object), name_(std::move(name)) {}
+    std::shared_ptr<T> GetObject() const { return object_.lock(); }
+    const std::string& GetObjectName() const { return name_; }
+
 private:
-    std::weak_ptr<VxInstance> instance_;  // the instance
-    std::string name_;                    // its name when the event was made
+    std::weak_ptr<T> object_;  // the object
+    std::string name_;         // its name when the event was made
+};
+
+/// An instance, weakly, with its name when the event was made.
+class VXMODEL_EXPORT VxInstancePayload : public VxObjectPayload<VxInstance> {
+public:
+    explicit VxInstancePayload(const std::shared_ptr<VxInstance>& instance);
+    std::shared_ptr<VxInstance> GetInstance() const { return GetObject(); }
+    const std::string& GetInstanceName() const { return GetObjectName(); }
 };
 
 /// A port, weakly, with its name when the event was made.
-class VXMODEL_EXPORT VxPortPayload {
+class VXMODEL_EXPORT VxPortPayload : public VxObjectPayload<VxPortBase> {
 public:
     explicit VxPortPayload(const std::shared_ptr<VxPortBase>& port);
-    std::shared_ptr<VxPortBase> GetPort() const { return port_.lock(); }
-    const std::string& GetPortName() const { return name_; }
-    std::string DescribePayload() const { return name_; }
-
-private:
-    std::weak_ptr<VxPortBase> port_;  // the port
-    std::string name_;                // its name when the event was made
+    std::shared_ptr<VxPortBase> GetPort() const { return GetObject(); }
+    const std::string& GetPortName() const { return GetObjectName(); }
 };
 
 /// A net, weakly, with its name when the event was made.
-class VXMODEL_EXPORT VxNetPayload {
+class VXMODEL_EXPORT VxNetPayload : public VxObjectPayload<VxNetBase> {
 public:
     explicit VxNetPayload(const std::shared_ptr<VxNetBase>& net);
-    std::shared_ptr<VxNetBase> GetNet() const { return net_.lock(); }
-    const std::string& GetNetName() const { return name_; }
-    std::string DescribePayload() const { return name_; }
-
-private:
-    std::weak_ptr<VxNetBase> net_;  // the net
-    std::string name_;              // its name when the event was made
+    std::shared_ptr<VxNetBase> GetNet() const { return GetObject(); }
+    const std::string& GetNetName() const { return GetObjectName(); }
 };
 
 /// One concrete event kind: its payload, its short kind name, and the observer operation that

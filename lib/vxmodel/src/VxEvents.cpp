@@ -40,13 +40,22 @@ VxPinNetPayload::VxPinNetPayload(const std::shared_ptr<VxPinBase>& pin,
                                  const std::shared_ptr<VxNetBase>& net)
     : VxPinPayload(pin), net_(net), netName_(net ? net->GetName() : std::string()) {}
 
+namespace {
+
+template <typename T>
+std::string NameOf(const std::shared_ptr<T>& object) {
+    return object ? object->GetName() : std::string();
+}
+
+}  // namespace
+
 VxInstancePayload::VxInstancePayload(const std::shared_ptr<VxInstance>& instance)
-    : instance_(instance), name_(instance ? instance->GetName() : std::string()) {}
+    : VxObjectPayload(instance, NameOf(instance)) {}
 
 VxPortPayload::VxPortPayload(const std::shared_ptr<VxPortBase>& port)
-    : port_(port), name_(port ? port->GetName() : std::string()) {}
+    : VxObjectPayload(port, NameOf(port)) {}
 
 VxNetPayload::VxNetPayload(const std::shared_ptr<VxNetBase>& net)
-    : net_(net), name_(net ? net->GetName() : std::string()) {}
+    : VxObjectPayload(net, NameOf(net)) {}
 
 }  // namespace Vxmodel
