@@ -413,7 +413,11 @@ bool DiRedozImpl::HasPendingWork() const {
 }
 
 std::string DiRedozImpl::Check() const {
-    std::shared_ptr<Vxmodel::VxModel> model = owner_ ? owner_->GetVxModel() : nullptr;
+    // Without an engine core there is no design to compare with (and nothing to report).
+    if (!owner_ || owner_->GetEngineCore().expired()) {
+        return std::string();
+    }
+    std::shared_ptr<Vxmodel::VxModel> model = owner_->GetVxModel();
     if (!model || HasPendingWork()) {
         return std::string();
     }
