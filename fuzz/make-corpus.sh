@@ -6,7 +6,8 @@
 #   fuzz/make-corpus.sh [BUILD-DIR]      (default build/fuzz, made with the fuzz preset)
 #
 # The host and the seed writer are taken from BUILD-DIR; DIREDOZ_GRID names another host.
-# The seeds are written into fuzz/corpus/<harness>/, replacing the ones made before.
+# The seeds are written into fuzz/corpus/<harness>/, replacing the ones made before; seeds
+# named found-* (inputs that fuzzing found) stay.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -28,8 +29,11 @@ layouts="${corpus}/layout_text_fuzz"
 hidden="${corpus}/hidden_pins_fuzz"
 documents="${corpus}/layout_doc_fuzz"
 edited="${corpus}/edits_fuzz"
-rm -rf "${layouts}" "${hidden}" "${documents}" "${edited}"
-mkdir -p "${layouts}" "${hidden}" "${documents}" "${edited}"
+# Seeds named found-* are inputs that fuzzing once found: they are kept.
+for folder in "${layouts}" "${hidden}" "${documents}" "${edited}"; do
+    mkdir -p "${folder}"
+    find "${folder}" -type f ! -name 'found-*' -delete
+done
 
 # run NAME ARGS...: one run of the host over the design, its grid thrown away.
 run() {
