@@ -7,6 +7,7 @@
 #include "DesignGenerator.h"
 
 #include "layout/GxFieldView.h"
+#include "layout/GxGridClient.h"
 #include "layout/GxField.h"
 #include "layout/GxLayout.h"
 #include "model/DiRedoz.h"
@@ -47,49 +48,25 @@ double Seconds(Clock::time_point start) {
 /// A grid client that feeds every grid event into layouts as an editor does: both axes get the
 /// added and changed pins (less the constant pins where the layout says so), and lose the
 /// removed ones. It counts the pins the grid events carried.
-class EditorFeeder : public Diredoz::GxClientObserver {
+class EditorFeeder : public Diredoz::GxGridClient, private Diredoz::GxGridListener {
 public:
     EditorFeeder(std::shared_ptr<DiRedoz> grid, std::vector<std::shared_ptr<GxLayout>> layouts)
-        : grid_(std::move(grid)), layouts_(std::move(layouts)) {
-        grid_->Register(this);
-    }
-    ~EditorFeeder() override { grid_->UnRegister(this); }
-    EditorFeeder(const EditorFeeder&) = delete;
-    EditorFeeder& operator=(const EditorFeeder&) = delete;
-
-    void OnBegin(std::shared_ptr<Diredoz::GxBeginEvent>) override {}
-    void OnEnd(std::shared_ptr<Diredoz::GxEndEvent>) override {}
-    void OnAddPins(std::shared_ptr<Diredoz::GxAddPinsEvent> event) override {
-        carried_ += event->GetPins()->size();
-        for (const auto& layout : layouts_) {
-            auto pins = layout->RemoveConstPins(event->GetPins());
-            layout->AddLeftPins(pins);
-            layout->AddTopPins(pins);
+        : GxGridClient(std::move(grid)) {
+        for (auto& layout : layouts) {
+            AddLayout(std::move(layout), false);
         }
-    }
-    void OnRemovePins(std::shared_ptr<Diredoz::GxRemovePinsEvent> event) override {
-        carried_ += event->GetPins()->size();
-        for (const auto& layout : layouts_) {
-            layout->RemoveLeftPins(event->GetPins());
-            layout->RemoveTopPins(event->GetPins());
-        }
-    }
-    void OnChangePins(std::shared_ptr<Diredoz::GxChangePinsEvent> event) override {
-        carried_ += event->GetPins()->size();
-        for (const auto& layout : layouts_) {
-            auto pins = layout->RemoveConstPins(event->GetPins());
-            layout->ChangeLeftPins(pins);
-            layout->ChangeTopPins(pins);
-        }
+        AddListener(this);
     }
 
     /// Pins carried by grid events since the last call.
     std::size_t TakeCarried() { return std::exchange(carried_, 0); }
 
 private:
-    std::shared_ptr<DiRedoz> grid_;                   // where the feeder is registered
-    std::vector<std::shared_ptr<GxLayout>> layouts_;  // fed with every event
-    std::size_t carried_ = 0;                         // pins carried by grid events
+    void OnGridEvent(EventKind, const Diredoz::GxPinSet* pins) override {
+        carried_ += pins ? pins->size() : 0;
+    }
+
+    std::size_t carried_ = 0;  // pins carried by grid events since the last TakeCarried
 };
 
 /// A net layout of the session's grid, fed on both axes, with every tenth enabled pin hidden on

@@ -16,6 +16,7 @@
 #include "VxModel.h"
 #include "VxengineCore.h"
 #include "layout/GxFieldView.h"
+#include "layout/GxGridClient.h"
 #include "layout/GxArchiveError.h"
 #include "layout/GxLayout.h"
 #include "layout/GxLayoutFilter.h"
@@ -160,37 +161,13 @@ inline std::string NameMapText() {
 
 /// Feeds every grid event into a layout as an editor does: both axes get the added and changed
 /// pins, less the constant pins unless the rows group by net.
-class LayoutFollower : public Diredoz::GxClientObserver {
+class LayoutFollower : public Diredoz::GxGridClient {
 public:
     LayoutFollower(std::shared_ptr<Diredoz::DiRedoz> grid,
                    std::shared_ptr<Diredoz::GxLayout> layout)
-        : grid_(std::move(grid)), layout_(std::move(layout)) {
-        grid_->Register(this);
+        : GxGridClient(std::move(grid)) {
+        AddLayout(std::move(layout), false);
     }
-    ~LayoutFollower() override { grid_->UnRegister(this); }
-    LayoutFollower(const LayoutFollower&) = delete;
-    LayoutFollower& operator=(const LayoutFollower&) = delete;
-
-    void OnBegin(std::shared_ptr<Diredoz::GxBeginEvent>) override {}
-    void OnEnd(std::shared_ptr<Diredoz::GxEndEvent>) override {}
-    void OnAddPins(std::shared_ptr<Diredoz::GxAddPinsEvent> event) override {
-        const auto pins = layout_->RemoveConstPins(event->GetPins());
-        layout_->AddLeftPins(pins);
-        layout_->AddTopPins(pins);
-    }
-    void OnRemovePins(std::shared_ptr<Diredoz::GxRemovePinsEvent> event) override {
-        layout_->RemoveLeftPins(event->GetPins());
-        layout_->RemoveTopPins(event->GetPins());
-    }
-    void OnChangePins(std::shared_ptr<Diredoz::GxChangePinsEvent> event) override {
-        const auto pins = layout_->RemoveConstPins(event->GetPins());
-        layout_->ChangeLeftPins(pins);
-        layout_->ChangeTopPins(pins);
-    }
-
-private:
-    std::shared_ptr<Diredoz::DiRedoz> grid_;     // where the follower is registered
-    std::shared_ptr<Diredoz::GxLayout> layout_;  // fed with every event
 };
 
 /// A design read from a design text, its grid model, and a net layout that follows the grid.

@@ -1,11 +1,11 @@
-// Test support: a grid client that feeds every grid event into layouts as an editor does (both
-// axes get the added pins, less the constant pins where the layout says so), and a text of a
-// field's buckets that compares layouts regardless of their display order.
+// Test support: the library's grid client feeding layouts as an editor does, and texts of a
+// layout's buckets that compare layouts regardless of (or including) their display order.
 #pragma once
 
 #include "filter/GxFilter.h"
 #include "filter/GxFilterValue.h"
 #include "filter/GxFilterValueBag.h"
+#include "layout/GxGridClient.h"
 #include "layout/GxLayout.h"
 #include "support/GridRecorder.h"
 
@@ -16,43 +16,16 @@
 
 namespace DiredozTest {
 
-class LayoutFeeder : public Diredoz::GxClientObserver {
+/// The library's grid client following the given layouts (which it does not feed at once).
+class LayoutFeeder : public Diredoz::GxGridClient {
 public:
     LayoutFeeder(std::shared_ptr<Diredoz::DiRedoz> grid,
                  std::vector<std::shared_ptr<Diredoz::GxLayout>> layouts)
-        : grid_(std::move(grid)), layouts_(std::move(layouts)) {
-        grid_->Register(this);
-    }
-    ~LayoutFeeder() override { grid_->UnRegister(this); }
-
-    void OnBegin(std::shared_ptr<Diredoz::GxBeginEvent>) override {}
-    void OnEnd(std::shared_ptr<Diredoz::GxEndEvent>) override {}
-    void OnAddPins(std::shared_ptr<Diredoz::GxAddPinsEvent> e) override {
-        for (const auto& layout : layouts_) {
-            auto pins = layout->RemoveConstPins(e->GetPins());
-            layout->AddLeftPins(pins);
-            layout->AddTopPins(pins);
+        : GxGridClient(std::move(grid)) {
+        for (auto& layout : layouts) {
+            AddLayout(std::move(layout), false);
         }
     }
-    void OnRemovePins(std::shared_ptr<Diredoz::GxRemovePinsEvent> e) override {
-        for (const auto& layout : layouts_) {
-            layout->RemoveLeftPins(e->GetPins());
-            layout->RemoveTopPins(e->GetPins());
-        }
-    }
-    void OnChangePins(std::shared_ptr<Diredoz::GxChangePinsEvent> e) override {
-        // Changes go through the same constant-pin rule as additions: a filter adds a changed
-        // pin it has never seen.
-        for (const auto& layout : layouts_) {
-            auto pins = layout->RemoveConstPins(e->GetPins());
-            layout->ChangeLeftPins(pins);
-            layout->ChangeTopPins(pins);
-        }
-    }
-
-private:
-    std::shared_ptr<Diredoz::DiRedoz> grid_;                   // where the feeder is registered
-    std::vector<std::shared_ptr<Diredoz::GxLayout>> layouts_;  // fed with every event
 };
 
 /// A field's buckets by name: "name[pins|shown]" with the qualified pin names, in name order.

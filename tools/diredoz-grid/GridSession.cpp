@@ -7,19 +7,26 @@
 
 namespace DiredozGrid {
 
-LayoutFollower::LayoutFollower(std::shared_ptr<Diredoz::DiRedoz> grid) : grid_(std::move(grid)) {
-    grid_->Register(this);
+LayoutFollower::LayoutFollower(std::shared_ptr<Diredoz::DiRedoz> grid)
+    : GxGridClient(std::move(grid)) {
+    AddListener(this);
 }
 
-LayoutFollower::~LayoutFollower() {
-    grid_->UnRegister(this);
+void LayoutFollower::SetLayout(std::shared_ptr<Diredoz::GxLayout> layout) {
+    while (!GetLayouts().empty()) {
+        RemoveLayout(GetLayouts().front());
+    }
+    if (layout) {
+        AddLayout(std::move(layout), false);
+    }
 }
 
-void LayoutFollower::Trace(const std::string& kind, const Diredoz::GxPinSet* pins) {
+void LayoutFollower::OnGridEvent(EventKind kind, const Diredoz::GxPinSet* pins) {
     if (!trace_) {
         return;
     }
-    *trace_ << kind;
+    static const char* const kNames[] = {"begin", "add", "remove", "change", "end"};
+    *trace_ << kNames[kind];
     if (pins) {
         std::vector<std::string> names;
         for (const auto& pin : *pins) {
@@ -32,42 +39,6 @@ void LayoutFollower::Trace(const std::string& kind, const Diredoz::GxPinSet* pin
         }
     }
     *trace_ << "\n";
-}
-
-void LayoutFollower::OnBegin(std::shared_ptr<Diredoz::GxBeginEvent>) {
-    Trace("begin", nullptr);
-}
-
-void LayoutFollower::OnEnd(std::shared_ptr<Diredoz::GxEndEvent>) {
-    Trace("end", nullptr);
-}
-
-void LayoutFollower::OnAddPins(std::shared_ptr<Diredoz::GxAddPinsEvent> event) {
-    Trace("add", event->GetPins().get());
-    if (layout_) {
-        auto pins = layout_->RemoveConstPins(event->GetPins());
-        layout_->AddLeftPins(pins);
-        layout_->AddTopPins(pins);
-    }
-}
-
-void LayoutFollower::OnRemovePins(std::shared_ptr<Diredoz::GxRemovePinsEvent> event) {
-    Trace("remove", event->GetPins().get());
-    if (layout_) {
-        layout_->RemoveLeftPins(event->GetPins());
-        layout_->RemoveTopPins(event->GetPins());
-    }
-}
-
-void LayoutFollower::OnChangePins(std::shared_ptr<Diredoz::GxChangePinsEvent> event) {
-    Trace("change", event->GetPins().get());
-    if (layout_) {
-        // A filter files a changed pin it has never seen, so changes go through the same
-        // constant-pin rule as additions.
-        auto pins = layout_->RemoveConstPins(event->GetPins());
-        layout_->ChangeLeftPins(pins);
-        layout_->ChangeTopPins(pins);
-    }
 }
 
 Session::Session() : core(std::make_shared<VxengineCore>()), design(Vxmodel::VxModel::Get(core)) {}

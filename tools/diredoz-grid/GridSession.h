@@ -2,6 +2,7 @@
 // one layout that follows the grid events on both axes.
 #pragma once
 
+#include "layout/GxGridClient.h"
 #include "layout/GxLayout.h"
 #include "model/DiRedoz.h"
 #include "model/GxEvent.h"
@@ -16,29 +17,20 @@
 
 namespace DiredozGrid {
 
-/// Feeds every grid event into one layout as an editor does: both axes get the added and
-/// changed pins, less the constant pins unless the rows group by net; with a trace stream
-/// each event is also written there as one line.
-class LayoutFollower : public Diredoz::GxClientObserver {
+/// The library's grid client following one layout, as an editor does; with a trace stream
+/// each grid event is also written there as one line.
+class LayoutFollower : public Diredoz::GxGridClient, private Diredoz::GxGridListener {
 public:
     explicit LayoutFollower(std::shared_ptr<Diredoz::DiRedoz> grid);
-    ~LayoutFollower() override;
 
-    void SetLayout(std::shared_ptr<Diredoz::GxLayout> layout) { layout_ = std::move(layout); }
+    /// Follows this layout (and no other) from the next grid event on.
+    void SetLayout(std::shared_ptr<Diredoz::GxLayout> layout);
     void SetTrace(std::ostream* trace) { trace_ = trace; }
 
-    void OnBegin(std::shared_ptr<Diredoz::GxBeginEvent> event) override;
-    void OnEnd(std::shared_ptr<Diredoz::GxEndEvent> event) override;
-    void OnAddPins(std::shared_ptr<Diredoz::GxAddPinsEvent> event) override;
-    void OnRemovePins(std::shared_ptr<Diredoz::GxRemovePinsEvent> event) override;
-    void OnChangePins(std::shared_ptr<Diredoz::GxChangePinsEvent> event) override;
-
 private:
-    void Trace(const std::string& kind, const Diredoz::GxPinSet* pins);
+    void OnGridEvent(EventKind kind, const Diredoz::GxPinSet* pins) override;
 
-    std::shared_ptr<Diredoz::DiRedoz> grid_;     // where the follower is registered
-    std::shared_ptr<Diredoz::GxLayout> layout_;  // the layout fed with the events
-    std::ostream* trace_ = nullptr;              // where events are traced, if anywhere
+    std::ostream* trace_ = nullptr;  // where events are traced, if anywhere
 };
 
 /// The engine core with its design model and, once the design is loaded, its grid model.
