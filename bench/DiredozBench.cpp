@@ -6,9 +6,9 @@
 #include "Baselines.h"
 #include "DesignGenerator.h"
 
+#include "layout/GxField.h"
 #include "layout/GxFieldView.h"
 #include "layout/GxGridClient.h"
-#include "layout/GxField.h"
 #include "layout/GxLayout.h"
 #include "model/DiRedoz.h"
 #include "model/GxEvent.h"

@@ -74,9 +74,8 @@ TEST_F(GridClient, FeedsItsLayoutsByTheirConstantPinRuleAndTellsEachBatch) {
         d.model->RenamePin(d.Pin("U1", "a"), "q");
         d.model->RemovePin(d.Pin("U2", "b"));
     }
-    EXPECT_EQ(recorder.events,
-              (Events{"begin", "add U2:c", "remove U2:b", "change U1:q U2:c", "end",
-                      "batch +U2:c -U2:b ~U1:q U2:c"}));
+    EXPECT_EQ(recorder.events, (Events{"begin", "add U2:c", "remove U2:b", "change U1:q U2:c",
+                                       "end", "batch +U2:c -U2:b ~U1:q U2:c"}));
     for (const auto& layout : {net, instance}) {
         EXPECT_EQ(AllBuckets(*layout), AllBuckets(*Fresh(layout->IsNetView())));
         EXPECT_EQ(layout->Check(), "");

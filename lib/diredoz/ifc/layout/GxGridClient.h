@@ -70,10 +70,10 @@ public:
 private:
     void Tell(GxGridListener::EventKind kind, const GxPinSet* pins);
 
-    std::shared_ptr<DiRedoz> grid_;                     // where the client is registered
-    std::vector<std::shared_ptr<GxLayout>> layouts_;    // fed with every event
-    std::vector<GxGridListener*> listeners_;            // told about events and batches
-    GxGridBatch batch_;                                 // what the open batch brought so far
+    std::shared_ptr<DiRedoz> grid_;                   // where the client is registered
+    std::vector<std::shared_ptr<GxLayout>> layouts_;  // fed with every event
+    std::vector<GxGridListener*> listeners_;          // told about events and batches
+    GxGridBatch batch_;                               // what the open batch brought so far
 };
 
 }  // namespace Diredoz

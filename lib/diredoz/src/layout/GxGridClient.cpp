@@ -62,8 +62,7 @@ void GxGridClient::AddListener(GxGridListener* listener) {
 }
 
 void GxGridClient::RemoveListener(GxGridListener* listener) {
-    listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener),
-                     listeners_.end());
+    listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
 }
 
 void GxGridClient::FeedAdded(GxLayout& layout, const std::shared_ptr<GxPinSet>& pins) {
