@@ -28,7 +28,8 @@ namespace Diredoz {
 // clang-format on
 /// The pieces the list makes of each kind inside GxField: its enumerator, and one for the count.
 #define DIREDOZ_KIND_VALUE(Kind) Kind,
-#define DIREDOZ_KIND_PLUS_ONE(Kind) +1
+// Left bare: the count is the sum "0 +1 +1 ...", which parentheses around "+1" would break.
+#define DIREDOZ_KIND_PLUS_ONE(Kind) +1  // NOLINT(bugprone-macro-parentheses)
 
 class GxFieldVisitor;
 class GxFilter;

@@ -23,14 +23,16 @@ GxFilter::GxFilter(std::shared_ptr<GxField> field) {
     SetField(std::move(field));
 }
 
-GxFilter::GxFilter(const GxFilter& other) : std::enable_shared_from_this<GxFilter>() {
+GxFilter::GxFilter(const GxFilter& other) : std::enable_shared_from_this<GxFilter>(other) {
     Init();
     SetField(other.GetField());
 }
 
 GxFilter& GxFilter::operator=(const GxFilter& other) {
-    SetField(other.GetField());
-    Init();
+    if (this != &other) {
+        SetField(other.GetField());
+        Init();
+    }
     return *this;
 }
 
@@ -205,7 +207,7 @@ std::shared_ptr<GxFilterValue> GxFilter::JoinBucket(const std::shared_ptr<GxPin>
                                                     const std::string& value,
                                                     GxFilterValueBag::name_iterator position) {
     const bool shown = !current || current->GetShowPins()->contains(pin);
-    const std::shared_ptr<GxFilterValue> bucket = valueMap_->InsertFV(pin, value, position);
+    std::shared_ptr<GxFilterValue> bucket = valueMap_->InsertFV(pin, value, position);
     if (!shown) {
         // Joining shows a pin; one the grid has hidden stays hidden in its new bucket.
         bucket->HidePin(pin);
@@ -277,7 +279,7 @@ std::string GxFilter::Check() const {
     if (!valueMap_) {
         return pinMap_.empty() ? std::string() : "pins are mapped but there is no value map";
     }
-    const std::string bag = valueMap_->Check();
+    std::string bag = valueMap_->Check();
     if (!bag.empty()) {
         return bag;
     }

@@ -111,7 +111,9 @@ GxInstanceFilter::GxInstanceFilter(std::shared_ptr<GxField> field)
 GxInstanceFilter::GxInstanceFilter(const GxInstanceFilter& other) : GxFilterKind(other) {}
 
 GxInstanceFilter& GxInstanceFilter::operator=(const GxInstanceFilter& other) {
-    GxFilterKind::operator=(other);
+    if (this != &other) {
+        GxFilterKind::operator=(other);
+    }
     return *this;
 }
 

@@ -18,7 +18,9 @@
 
 namespace Diredoz {
 
+// clang-tidy 14 takes the base-class initialiser below for an exception made and not thrown.
 GxArchiveError::GxArchiveError(const std::string& message)
+    // NOLINTNEXTLINE(bugprone-throw-keyword-missing)
     : boost::archive::archive_exception(other_exception), message_(message) {}
 
 GxArchiveError::~GxArchiveError() = default;

@@ -24,6 +24,9 @@ GxField::GxField(const GxField& other) : GxField() {
 }
 
 GxField& GxField::operator=(const GxField& other) {
+    if (this == &other) {
+        return *this;
+    }
     name_ = other.name_;
     pos_ = other.pos_;
     type_ = other.type_;

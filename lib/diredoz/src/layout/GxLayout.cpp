@@ -64,7 +64,7 @@ GxLayout::GxLayout(std::string name, std::shared_ptr<DiRedoz> model)
     : horizontal_(NewArray()), name_(std::move(name)), model_(model) {}
 
 GxLayout::GxLayout(const GxLayout& other)
-    : std::enable_shared_from_this<GxLayout>(), horizontal_(NewArray()) {
+    : std::enable_shared_from_this<GxLayout>(other), horizontal_(NewArray()) {
     *this = other;
 }
 
@@ -494,7 +494,7 @@ void GxLayout::SelfCheck() {
 }
 
 std::string GxLayout::Check() {
-    const std::string left = CheckAxis("left", horizontal_, leftPins_);
+    std::string left = CheckAxis("left", horizontal_, leftPins_);
     if (!left.empty()) {
         return left;
     }
