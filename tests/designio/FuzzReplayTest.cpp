@@ -1,77 +1,31 @@
 // Replays the fuzz seeds and fixed mutations of them through the fuzz entry functions, so that
 // sanitizer builds without libFuzzer catch crashes, leaks and designs that do not write back.
 #include "FuzzEntries.h"
+#include "FuzzSeeds.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <dirent.h>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
 std::vector<std::string> Seeds(const std::string& harness) {
-    const std::string folder = std::string(DIREDOZ_FUZZ_CORPUS) + "/" + harness;
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(folder.c_str())) {
-        while (dirent* entry = readdir(dir)) {
-            if (entry->d_name[0] != '.') {
-                names.push_back(folder + "/" + entry->d_name);
-            }
-        }
-        closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
     std::vector<std::string> seeds;
-    for (const std::string& name : names) {
-        std::ifstream in(name, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        seeds.push_back(text.str());
+    for (auto& seed : FuzzSeeds::Read(std::string(DIREDOZ_FUZZ_CORPUS) + "/" + harness)) {
+        seeds.push_back(std::move(seed.second));
     }
     return seeds;
 }
 
-/// Fixed mutations of a seed: bit flips, truncations, inserted and removed bytes, and a
-/// repeated stretch, picked by a small fixed generator.
+/// Fixed mutations of a seed, with characters of JSON's own syntax (and bytes it refuses) to
+/// insert.
 std::vector<std::string> Mutations(const std::string& seed, std::uint32_t salt, int count) {
     static const char kInserts[] = "{}[]\",:0-9e\\\x00\xff";
-    std::uint32_t state = 2463534242u ^ salt;
-    auto next = [&state]() {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return state;
-    };
-    std::vector<std::string> out;
-    for (int i = 0; i < count && !seed.empty(); ++i) {
-        std::string text = seed;
-        const std::size_t at = next() % text.size();
-        switch (i % 5) {
-        case 0:
-            text[at] = static_cast<char>(text[at] ^ (1 << (next() % 8)));
-            break;
-        case 1:
-            text.resize(at);
-            break;
-        case 2:
-            text.insert(text.begin() + static_cast<std::ptrdiff_t>(at),
-                        kInserts[next() % (sizeof(kInserts) - 1)]);
-            break;
-        case 3:
-            text.erase(at, 1 + next() % 8);
-            break;
-        default:
-            text.insert(at, text.substr(next() % text.size(), 1 + next() % 40));
-            break;
-        }
-        out.push_back(std::move(text));
-    }
-    return out;
+    return FuzzSeeds::Mutations(seed, 2463534242u ^ salt,
+                                std::string(kInserts, sizeof(kInserts) - 1), count);
 }
 
 bool Feed(bool (*entry)(const std::uint8_t*, std::size_t), const std::string& text) {

@@ -1,13 +1,13 @@
 // Replays the seeds of the layout harnesses and fixed mutations of them through the fuzz entry
 // functions, so that builds without libFuzzer check the same oracles: texts we write read back
 // the same, refused texts and batches change nothing, and edits leave the grid of a fresh load.
+#include "FuzzSeeds.h"
 #include "LayoutFuzzEntries.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <dirent.h>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,60 +18,14 @@ using Entry = LayoutFuzz::Outcome (*)(const std::uint8_t*, std::size_t);
 
 /// The seeds of a harness by file name, in name order.
 std::vector<std::pair<std::string, std::string>> Seeds(const std::string& harness) {
-    const std::string folder = std::string(DIREDOZ_FUZZ_CORPUS) + "/" + harness;
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(folder.c_str())) {
-        while (dirent* entry = readdir(dir)) {
-            if (entry->d_name[0] != '.') {
-                names.push_back(entry->d_name);
-            }
-        }
-        closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
-    std::vector<std::pair<std::string, std::string>> seeds;
-    for (const std::string& name : names) {
-        seeds.emplace_back(name, LayoutFuzz::ReadFile(folder + "/" + name));
-    }
-    return seeds;
+    return FuzzSeeds::Read(std::string(DIREDOZ_FUZZ_CORPUS) + "/" + harness);
 }
 
-/// Fixed mutations of a seed: a byte changed, a cut, a character of the text's own syntax
-/// inserted, a stretch removed or repeated, picked by a small fixed generator.
+/// Fixed mutations of a seed, with characters of the texts' own syntax to insert.
 std::vector<std::string> Mutations(const std::string& seed, std::uint32_t salt, int count) {
     static const char kInserts[] = "<>/\"&;=_0123456789-:[] \n#\\";
-    std::uint32_t state = 2463534242u ^ (salt * 2654435761u);
-    auto next = [&state]() {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return state;
-    };
-    std::vector<std::string> out;
-    for (int i = 0; i < count && !seed.empty(); ++i) {
-        std::string text = seed;
-        const std::size_t at = next() % text.size();
-        switch (i % 5) {
-        case 0:
-            text[at] = static_cast<char>(text[at] ^ (1 << (next() % 8)));
-            break;
-        case 1:
-            text.resize(at);
-            break;
-        case 2:
-            text.insert(text.begin() + static_cast<std::ptrdiff_t>(at),
-                        kInserts[next() % (sizeof(kInserts) - 1)]);
-            break;
-        case 3:
-            text.erase(at, 1 + next() % 8);
-            break;
-        default:
-            text.insert(at, text.substr(next() % text.size(), 1 + next() % 40));
-            break;
-        }
-        out.push_back(std::move(text));
-    }
-    return out;
+    return FuzzSeeds::Mutations(seed, 2463534242u ^ (salt * 2654435761u),
+                                std::string(kInserts, sizeof(kInserts) - 1), count);
 }
 
 LayoutFuzz::Outcome Feed(Entry entry, const std::string& text) {

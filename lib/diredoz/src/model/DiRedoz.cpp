@@ -149,6 +149,23 @@ bool SamePin(const VxPinSet::Key& a, const VxPinSet::Key& b) {
     return !a.owner_before(b) && !b.owner_before(a);
 }
 
+/// The design pins the grid shows now, in the known set's order, each once: one walk of the
+/// design and one sort.
+PinList CurrentGridPins(Vxmodel::VxModel& model, std::size_t expected) {
+    std::shared_ptr<Vxmodel::IVxInstanceMgr> instances = model.GetIInstanceMgr();
+    PinList current;
+    current.reserve(expected);
+    AppendInstancePins(instances->GetTopInstance(), current);
+    auto range = instances->GetInstances();
+    for (auto it = range.first; it != range.second; ++it) {
+        AppendInstancePins(*it, current);
+    }
+    const VxPinSet::Set::key_compare before;
+    std::sort(current.begin(), current.end(), before);
+    current.erase(std::unique(current.begin(), current.end(), SamePin), current.end());
+    return current;
+}
+
 }  // namespace
 
 void DiRedozImpl::InsertPin(const std::weak_ptr<Vxmodel::VxPinBase>& weak, VxPinSet& set) {
@@ -361,19 +378,10 @@ void DiRedozImpl::Syncronize(bool batch) {
         if (!model) {
             throw std::runtime_error("the grid model has no design model");
         }
-        // The current pins as a sorted list: one walk of the design, one sort, and each
-        // difference one walk of the known set, with no tree built for the comparison.
-        std::shared_ptr<Vxmodel::IVxInstanceMgr> instances = model->GetIInstanceMgr();
-        PinList current;
-        current.reserve(known_->size() + 64);
-        AppendInstancePins(instances->GetTopInstance(), current);
-        auto range = instances->GetInstances();
-        for (auto it = range.first; it != range.second; ++it) {
-            AppendInstancePins(*it, current);
-        }
+        // The current pins as a sorted list: each difference is one walk of the known set,
+        // with no tree built for the comparison.
+        const PinList current = CurrentGridPins(*model, known_->size() + 64);
         const VxPinSet::Set::key_compare before;
-        std::sort(current.begin(), current.end(), before);
-        current.erase(std::unique(current.begin(), current.end(), SamePin), current.end());
 
         // Both differences are taken before anything is published: a client that edits the
         // design while it receives the added pins has its edit recorded for a batch of its
@@ -421,16 +429,8 @@ std::string DiRedozImpl::Check() const {
     if (!model || HasPendingWork()) {
         return std::string();
     }
-    std::shared_ptr<Vxmodel::IVxInstanceMgr> instances = model->GetIInstanceMgr();
-    PinList current;
-    AppendInstancePins(instances->GetTopInstance(), current);
-    auto range = instances->GetInstances();
-    for (auto it = range.first; it != range.second; ++it) {
-        AppendInstancePins(*it, current);
-    }
+    const PinList current = CurrentGridPins(*model, known_->size());
     const VxPinSet::Set::key_compare before;
-    std::sort(current.begin(), current.end(), before);
-    current.erase(std::unique(current.begin(), current.end(), SamePin), current.end());
     auto known = known_->begin();
     for (const auto& pin : current) {
         if (known == known_->end() || before(pin, *known)) {
