@@ -83,6 +83,9 @@ GxSharedText::GxSharedText(GxSharedText&& other) noexcept : entry_(other.entry_)
 }
 
 GxSharedText& GxSharedText::operator=(const GxSharedText& other) noexcept {
+    if (this == &other) {
+        return *this;
+    }
     if (other.entry_) {
         ++other.entry_->holders;
     }

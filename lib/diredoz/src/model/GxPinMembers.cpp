@@ -99,10 +99,8 @@ void CompatibleVisitor::CompareScalar(Vxmodel::VxPinBase* pin) {
         result_ = false;
         return;
     }
-    if (directionFree_) {
-        result_ = true;
-    } else if (pin->GetDirection().GetCode() == VxDirection::Bidirectional &&
-               other_->GetDirection().GetCode() == VxDirection::Bidirectional) {
+    if (directionFree_ || (pin->GetDirection().GetCode() == VxDirection::Bidirectional &&
+                           other_->GetDirection().GetCode() == VxDirection::Bidirectional)) {
         result_ = true;
     } else {
         result_ = pin->IsDriver() != other_->IsDriver();

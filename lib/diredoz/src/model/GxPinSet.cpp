@@ -38,7 +38,7 @@ namespace {
 // Every block size is a multiple of the strictest fundamental alignment, and slabs are
 // aligned to their own size, so that a block finds its slab by masking its address.
 constexpr std::size_t kGrain = alignof(std::max_align_t);
-constexpr std::size_t kSlabBytes = 32 * 1024;
+constexpr std::size_t kSlabBytes = std::size_t{32} * 1024;
 constexpr std::size_t kSizes = GxNodePool::kLargest / kGrain;
 
 /// A block that is not handed out: a link in its slab's free list.
@@ -71,7 +71,9 @@ std::size_t SizeIndex(std::size_t size) {
 }
 
 Slab* SlabOf(void* block) {
-    return reinterpret_cast<Slab*>(reinterpret_cast<std::uintptr_t>(block) & ~(kSlabBytes - 1));
+    // The slab's start is reached from the block itself, so the pointer stays one into the slab.
+    const std::size_t offset = reinterpret_cast<std::uintptr_t>(block) & (kSlabBytes - 1);
+    return reinterpret_cast<Slab*>(static_cast<char*>(block) - offset);
 }
 
 void Link(SizeSlabs& slabs, Slab* slab) {
