@@ -178,7 +178,7 @@ std::string RenderCsv(const GridView& grid) {
     for (const FieldView& field : grid.rowFields) {
         header.push_back(CsvCell(field.name));
     }
-    header.push_back("Pin");
+    header.emplace_back("Pin");
     for (const ColumnView& column : grid.columns) {
         header.push_back(CsvCell(column.value));
     }
@@ -205,6 +205,7 @@ std::string RenderCsv(const GridView& grid) {
             continue;
         }
         std::vector<std::string> line;
+        line.reserve(groups.size() + 1 + grid.columns.size());
         for (const auto& group : groups) {
             line.push_back(CsvCell(group));
         }

@@ -128,7 +128,7 @@ std::string FirstColumns(const std::string& text, std::size_t count) {
 }
 
 std::string CsvCell(const std::string& text) {
-    const std::string valid = ValidUtf8(text);
+    std::string valid = ValidUtf8(text);
     const bool formula =
         !valid.empty() && std::string("=+-@\t\r").find(valid[0]) != std::string::npos;
     if (!formula && valid.find_first_of(",\"\n\r") == std::string::npos) {

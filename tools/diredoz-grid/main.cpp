@@ -365,9 +365,8 @@ void Report(const std::string& message) {
     std::cerr << "diredoz-grid: " << Printable(message) << "\n";
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+/// Reads the command line and runs it; answers the exit code.
+int ParseAndRun(int argc, char** argv) {
     Options options;
     CLI::App app("Shows a design or a synthesis netlist as a connectivity grid: rows grouped by "
                  "the layout's fields, one column per instance, and a cell wherever a row pin "
@@ -419,4 +418,16 @@ int main(int argc, char** argv) {
         Report(error.what());
     }
     return kExitBadInput;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return ParseAndRun(argc, argv);
+    } catch (const std::exception& error) {
+        // What the run's own handlers do not take: a command line that could not be built.
+        Report(error.what());
+        return kExitBadInput;
+    }
 }
