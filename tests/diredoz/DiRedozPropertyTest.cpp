@@ -1,9 +1,11 @@
 // The grid model followed incrementally equals a model rebuilt from scratch: random design
 // edits in random batches, and after each batch the followed model must hold what a fresh
-// comparison of the whole design yields.
+// comparison of the whole design yields, having sent the same events as a model that compares
+// the whole design after every removal.
 #include "model/DiRedoz.h"
 
 #include "support/DesignBuilder.h"
+#include "support/GridRecorder.h"
 #include "support/RandomEdits.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +54,13 @@ RC_GTEST_PROP(GridModelProperty, IncrementalEqualsRebuilt,
     d.Port("clk", VxDirection::Input, "clk");
     auto grid = DiRedoz::GetModel(d.core);
     grid->Syncronize(true);
+    auto reference = std::make_shared<DiRedoz>();
+    reference->SetEngineCore(d.core);
+    reference->Initialize();
+    reference->SetCompareWholeDesign(true);
+    reference->Syncronize(true);
+    DiredozTest::GridRecorder events(grid);
+    DiredozTest::GridRecorder referenceEvents(reference);
     Editor editor(d);
 
     for (const auto& batch : batches) {
@@ -61,6 +70,9 @@ RC_GTEST_PROP(GridModelProperty, IncrementalEqualsRebuilt,
                 editor.Apply(edit);
             }
         }
+        RC_ASSERT(events.events == referenceEvents.events);
+        events.events.clear();
+        referenceEvents.events.clear();
         RC_ASSERT(grid->Check() == "");
         auto fresh = std::make_shared<DiRedoz>();
         fresh->SetEngineCore(d.core);

@@ -67,6 +67,10 @@ public:
     std::shared_ptr<GxPinSet> GetConstPins();
     /// A copy of the set of design pins announced to the grid so far.
     VxPinSet GetKnownPins() const;
+    /// A batch that removes pins compares the pins of the instances it touched with the known
+    /// ones; with always true it compares the whole design instead (the reference the
+    /// shortcut is checked against; the events are the same either way).
+    void SetCompareWholeDesign(bool always);
     /// Rebuilds what the model keeps incrementally and compares: with no design change pending,
     /// the known pins are exactly the design's current grid pins, and the pin map holds a grid
     /// pin for each of them and for nothing else. Answers "" when all holds (or work is

@@ -52,7 +52,8 @@ VxPinSet Alive(const VxPinSet& pins) {
 DiRedozImpl::DiRedozImpl()
     : known_(std::make_shared<VxPinSet>()), changed_(std::make_shared<VxPinSet>()),
       changedNets_(std::make_shared<NetSet>()), added_(std::make_shared<VxPinSet>()),
-      exposed_(std::make_shared<VxPinSet>()) {}
+      exposed_(std::make_shared<VxPinSet>()), gone_(std::make_shared<VxPinSet>()),
+      goneFrom_(std::make_shared<InstanceSet>()) {}
 
 DiRedozImpl::~DiRedozImpl() = default;
 
@@ -224,6 +225,7 @@ void DiRedozImpl::OnRenameNet(std::shared_ptr<Vxmodel::VxRenameNetEvent> event) 
 
 void DiRedozImpl::OnChangeTopInstance(std::shared_ptr<Vxmodel::VxChangeTopInstanceEvent>) {
     InstancePins(GetTopInstance(), *changed_);
+    topChanged_ = true;
 }
 
 void DiRedozImpl::OnChangeTopLevelPort(std::shared_ptr<Vxmodel::VxChangeTopLevelPortEvent> event) {
@@ -234,8 +236,25 @@ void DiRedozImpl::OnRenamePort(std::shared_ptr<Vxmodel::VxRenamePortEvent> event
     TopPinOfPort(*event, *changed_, GxReports::kModelRenamedPortWithoutTopPin);
 }
 
-void DiRedozImpl::OnRemovePin(std::shared_ptr<Vxmodel::VxRemovePinEvent>) {
-    fullSync_ = true;
+void DiRedozImpl::RecordGone(const std::shared_ptr<Vxmodel::VxPinBase>& pin) {
+    gone_->insert(pin);
+    Diredoz::GetSlicesVisitor slices(pin);
+    if (slices.IsBus()) {
+        for (auto it = slices.SlicesBegin(); it != slices.SlicesEnd(); ++it) {
+            gone_->insert(*it);
+        }
+    }
+    goneFrom_->insert(pin->GetInstance());
+}
+
+void DiRedozImpl::OnRemovePin(std::shared_ptr<Vxmodel::VxRemovePinEvent> event) {
+    // The pin is still alive while its removal is told; without it only the whole design
+    // tells what left.
+    if (std::shared_ptr<Vxmodel::VxPinBase> pin = event->GetPin()) {
+        RecordGone(pin);
+    } else {
+        fullSync_ = true;
+    }
 }
 
 void DiRedozImpl::OnAddPort(std::shared_ptr<Vxmodel::VxAddPortEvent> event) {
@@ -262,8 +281,18 @@ void DiRedozImpl::OnStateChangedPin(std::shared_ptr<Vxmodel::VxStateChangedPinEv
     }
 }
 
-void DiRedozImpl::OnRemoveInstance(std::shared_ptr<Vxmodel::VxRemoveInstanceEvent>) {
-    fullSync_ = true;
+void DiRedozImpl::OnRemoveInstance(std::shared_ptr<Vxmodel::VxRemoveInstanceEvent> event) {
+    std::shared_ptr<Vxmodel::VxInstance> instance = event->GetInstance();
+    if (!instance) {
+        fullSync_ = true;
+        return;
+    }
+    for (const auto& weak : instance->GetPins(true)) {
+        if (std::shared_ptr<Vxmodel::VxPinBase> pin = weak.lock()) {
+            RecordGone(pin);
+        }
+    }
+    goneFrom_->insert(instance);
 }
 
 void DiRedozImpl::OnRenamePin(std::shared_ptr<Vxmodel::VxRenamePinEvent> event) {
@@ -275,8 +304,14 @@ void DiRedozImpl::OnRenamePin(std::shared_ptr<Vxmodel::VxRenamePinEvent> event) 
     changed_->insert(pin);
 }
 
-void DiRedozImpl::OnRemovePort(std::shared_ptr<Vxmodel::VxRemovePortEvent>) {
-    fullSync_ = true;
+void DiRedozImpl::OnRemovePort(std::shared_ptr<Vxmodel::VxRemovePortEvent> event) {
+    std::shared_ptr<Vxmodel::VxPortBase> port = event->GetPort();
+    std::shared_ptr<Vxmodel::VxPinBase> pin = port ? port->GetPin().lock() : nullptr;
+    if (pin) {
+        RecordGone(pin);
+    } else {
+        fullSync_ = true;
+    }
 }
 
 void DiRedozImpl::OnExposePin(std::shared_ptr<Vxmodel::VxExposePinEvent> event) {
@@ -417,7 +452,53 @@ void DiRedozImpl::Syncronize(bool batch) {
 
 bool DiRedozImpl::HasPendingWork() const {
     return fullSync_ || !changed_->empty() || !changedNets_->empty() || !added_->empty() ||
-           !exposed_->empty();
+           !exposed_->empty() || !gone_->empty();
+}
+
+void DiRedozImpl::CompareTouched(const VxPinSet& gone, const InstanceSet& touched,
+                                 const VxPinSet& added) {
+    std::shared_ptr<Vxmodel::VxModel> model = owner_ ? owner_->GetVxModel() : nullptr;
+    if (!model) {
+        throw std::runtime_error("the grid model has no design model");
+    }
+    // The instances whose shown pins may differ from the known ones: those pins left, and
+    // those pins came to. Every other instance's pins are all known since the last batch.
+    InstanceSet instances = touched;
+    for (const auto& weak : added) {
+        if (std::shared_ptr<Vxmodel::VxPinBase> pin = weak.lock()) {
+            instances.insert(pin->GetInstance());
+        }
+    }
+    std::shared_ptr<Vxmodel::IVxInstanceMgr> manager = model->GetIInstanceMgr();
+    PinList current;
+    for (const auto& weak : instances) {
+        std::shared_ptr<Vxmodel::VxInstance> instance = weak.lock();
+        // Only an instance still in the design shows pins.
+        if (instance && manager->FindInstance(instance->GetName()) == instance) {
+            AppendInstancePins(instance, current);
+        }
+    }
+    const VxPinSet::Set::key_compare before;
+    std::sort(current.begin(), current.end(), before);
+    current.erase(std::unique(current.begin(), current.end(), SamePin), current.end());
+
+    // Both differences before anything is published, as in Syncronize.
+    VxPinSet newPins;
+    std::set_difference(current.begin(), current.end(), known_->begin(), known_->end(),
+                        std::inserter(newPins.Items(), newPins.Items().end()), before);
+    VxPinSet removed;
+    for (const auto& pin : gone) {
+        if (known_->contains(pin) &&
+            (pin.expired() || !std::binary_search(current.begin(), current.end(), pin, before))) {
+            removed.Items().insert(removed.Items().end(), pin);
+        }
+    }
+    if (!newPins.empty()) {
+        PublishAdded(newPins, true);
+    }
+    if (!removed.empty()) {
+        PublishRemoved(removed);
+    }
 }
 
 std::string DiRedozImpl::Check() const {
@@ -480,7 +561,14 @@ void DiRedozImpl::ProcessAllEvents() {
     std::shared_ptr<VxPinSet> added = std::exchange(added_, std::make_shared<VxPinSet>());
     std::shared_ptr<VxPinSet> changed = std::exchange(changed_, std::make_shared<VxPinSet>());
     std::shared_ptr<NetSet> nets = std::exchange(changedNets_, std::make_shared<NetSet>());
-    const bool fullSync = std::exchange(fullSync_, false);
+    std::shared_ptr<VxPinSet> gone = std::exchange(gone_, std::make_shared<VxPinSet>());
+    std::shared_ptr<InstanceSet> goneFrom =
+        std::exchange(goneFrom_, std::make_shared<InstanceSet>());
+    const bool topChanged = std::exchange(topChanged_, false);
+    // A new top instance may show pins no event named: with removals in the batch, only the
+    // whole design tells what came and went.
+    const bool fullSync =
+        std::exchange(fullSync_, false) || (!gone->empty() && (compareWholeDesign_ || topChanged));
 
     GetPublisher()->BeginUpdates(kBatchName);
     try {
@@ -495,6 +583,8 @@ void DiRedozImpl::ProcessAllEvents() {
         }
         if (fullSync) {
             Syncronize(false);
+        } else if (!gone->empty()) {
+            CompareTouched(*gone, *goneFrom, *added);
         } else if (!added->empty()) {
             PublishAdded(Alive(*added), true);
         }
@@ -642,6 +732,10 @@ std::shared_ptr<GxPin> DiRedoz::GetGndPin() {
 
 VxPinSet DiRedoz::GetKnownPins() const {
     return impl_->GetKnownPins();
+}
+
+void DiRedoz::SetCompareWholeDesign(bool always) {
+    impl_->SetCompareWholeDesign(always);
 }
 
 std::string DiRedoz::Check() const {

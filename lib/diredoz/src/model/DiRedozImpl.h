@@ -25,6 +25,8 @@ public:
     using GxPinSet = Diredoz::GxPinSet;
     using NetSet = std::set<std::weak_ptr<Vxmodel::VxNetBase>,
                             std::owner_less<std::weak_ptr<Vxmodel::VxNetBase>>>;
+    using InstanceSet = std::set<std::weak_ptr<Vxmodel::VxInstance>,
+                                 std::owner_less<std::weak_ptr<Vxmodel::VxInstance>>>;
 
     DiRedozImpl();
     ~DiRedozImpl() override;
@@ -73,6 +75,9 @@ public:
     std::string Check() const;
     /// Whether design changes wait for the next batch.
     bool HasPendingWork() const;
+    /// With always true, every batch that removes pins compares the whole design, as the
+    /// reference that the comparison of the touched instances is checked against.
+    void SetCompareWholeDesign(bool always) { compareWholeDesign_ = always; }
 
 private:
     void InsertPin(const std::weak_ptr<Vxmodel::VxPinBase>& pin, VxPinSet& set);
@@ -87,6 +92,12 @@ private:
     void PublishAdded(const VxPinSet& pins, bool publish);
     void PublishChanged(const VxPinSet& pins);
     void PublishRemoved(const VxPinSet& pins);
+    /// Records a pin that may leave the grid (with its slices) and the instance it sat on.
+    void RecordGone(const std::shared_ptr<Vxmodel::VxPinBase>& pin);
+    /// The comparison of Syncronize restricted to the instances a batch touched: added are the
+    /// touched instances' grid pins not yet known, removed the recorded pins that are known
+    /// and no longer shown (or gone).
+    void CompareTouched(const VxPinSet& gone, const InstanceSet& touched, const VxPinSet& added);
     /// With the self-check build option: checks the model at the end of an outermost batch
     /// and reports the first difference.
     void SelfCheck();
@@ -99,6 +110,10 @@ private:
     std::shared_ptr<NetSet> changedNets_;             // nets whose pins all count as changed
     std::shared_ptr<VxPinSet> added_;                 // pending new design pins
     std::shared_ptr<VxPinSet> exposed_;               // pending pins exposed while unknown
+    std::shared_ptr<VxPinSet> gone_;                  // pending pins that may have left
+    std::shared_ptr<InstanceSet> goneFrom_;           // the instances those pins sat on
+    bool topChanged_ = false;                         // the batch changed the top instance
+    bool compareWholeDesign_ = false;                 // removals always compare everything
     std::shared_ptr<Diredoz::GxBeginEvent> begin_;    // starts each grid batch
     std::shared_ptr<Diredoz::GxEndEvent> end_;        // ends each grid batch
     Diredoz::DiRedoz* owner_ = nullptr;               // the model this worker belongs to
