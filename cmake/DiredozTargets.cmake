@@ -4,8 +4,19 @@
 # include/diredoz/<NAME>, and an entry in the exported target set.
 # Every library hides its symbols; what its users may call is marked with the <NAME>_EXPORT
 # macro of the generated header <NAME>/<NAME>_export.h.
+# SOURCES lists every source under src/ by its path from the library's folder, as the tools,
+# examples and benchmarks list theirs; a source under src/ that is not listed stops the
+# configuration, so that none is left out unseen.
 function(diredoz_add_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
+    file(GLOB_RECURSE present RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+         ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
+    foreach(source IN LISTS present)
+        if(NOT source IN_LIST ARG_SOURCES)
+            message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}/${source} is not in the SOURCES "
+                                "of library ${name}")
+        endif()
+    endforeach()
     add_library(${name} SHARED ${ARG_SOURCES})
     add_library(diredoz::${name} ALIAS ${name})
     if(name STREQUAL "diredoz")
