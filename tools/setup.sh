@@ -11,4 +11,4 @@ $SUDO apt-get install -y --no-install-recommends \
     ca-certificates g++ make cmake pkg-config \
     libboost-dev libboost-serialization-dev \
     libgtest-dev libgmock-dev googletest libbenchmark-dev librapidcheck-dev \
-    libpugixml-dev rapidjson-dev libcli11-dev libre2-dev jq
+    libpugixml-dev rapidjson-dev libcli11-dev libre2-dev jq qt6-base-dev
