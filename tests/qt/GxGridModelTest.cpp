@@ -94,8 +94,7 @@ struct Watched {
 
     GxGridModel model;
     QAbstractItemModelTester tester;
-    QSignalSpy resets, inserted, removed, moved, changed, columnsInserted, columnsRemoved,
-        layouts;
+    QSignalSpy resets, inserted, removed, moved, changed, columnsInserted, columnsRemoved, layouts;
 };
 
 /// A design, its grid model and a client that keeps a net and an instance layout fed, each
@@ -225,7 +224,6 @@ TEST_F(Following, RowsGroupsCellsAndCollapseOfASmallDesign) {
     EXPECT_EQ(w.resets.count(), 0);
 }
 
-
 /// Random edit batches on the example design. Each seed starts from the loaded design; every
 /// batch is followed by a comparison with a fresh model of the same layout (what the edit
 /// made), then by sorting and a comparison with a layout fed afresh; now and then a group is
@@ -244,9 +242,9 @@ TEST_P(RandomBatches, FollowTheClientAndEqualFreshModelsWithoutReset) {
             Vxmodel::VxUpdateBatch open(*d.model);
             const int edits = 1 + static_cast<int>(random() % 6);
             for (int e = 0; e < edits; ++e) {
-                DiredozTest::Edit edit{
-                    static_cast<int>(random() % DiredozTest::Edit::KindCount),
-                    static_cast<int>(random() % 64), static_cast<int>(random() % 64)};
+                DiredozTest::Edit edit{static_cast<int>(random() % DiredozTest::Edit::KindCount),
+                                       static_cast<int>(random() % 64),
+                                       static_cast<int>(random() % 64)};
                 std::ostringstream text;
                 text << edit;
                 when += " " + text.str();
@@ -282,8 +280,8 @@ TEST_P(RandomBatches, FollowTheClientAndEqualFreshModelsWithoutReset) {
                   << w->resets.count() << " resets, " << w->inserted.count() << " insertions, "
                   << w->removed.count() << " removals, " << w->moved.count() << " moves, "
                   << w->changed.count() << " data changes, " << w->columnsInserted.count()
-                  << " column insertions, " << w->columnsRemoved.count()
-                  << " column removals, " << w->layouts.count() << " layout changes\n";
+                  << " column insertions, " << w->columnsRemoved.count() << " column removals, "
+                  << w->layouts.count() << " layout changes\n";
     }
 }
 

@@ -64,7 +64,8 @@ public:
     /// Sorts the columns by value: a layout change.
     void SortColumns(bool ascending);
 
-    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
+    QModelIndex index(int row, int column,
+                      const QModelIndex& parent = QModelIndex()) const override;
     QModelIndex parent(const QModelIndex& child) const override;
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -94,10 +95,10 @@ private:
     int RowOf(const GxGridRow* row) const;
     QModelIndex ParentIndex(GxGridRow* parent) const;
 
-    std::shared_ptr<Diredoz::GxLayout> layout_;  // the layout shown
-    Diredoz::GxGridClient* client_;              // followed; may be null
-    GxGridProjection grid_;                      // what the model shows
-    bool silent_ = false;                        // a layout change: rows move unannounced
+    std::shared_ptr<Diredoz::GxLayout> layout_;        // the layout shown
+    Diredoz::GxGridClient* client_;                    // followed; may be null
+    GxGridProjection grid_;                            // what the model shows
+    bool silent_ = false;                              // a layout change: rows move unannounced
     std::vector<std::unique_ptr<GxGridRow>> dropped_;  // rows removed during a layout change
     std::vector<GxGridRow*> changed_;  // rows whose text changed during a layout change
     bool headerChanged_ = false;       // the header's text changed; told after the change

@@ -55,7 +55,7 @@ public:
     std::vector<std::string> cells;       // one text per column: the names of the column's
                                           // shown pins on the row pin's net, but the row pin;
                                           // empty for a group
-    GxGridRow* parent = nullptr;                     // the group above; null on the top level
+    GxGridRow* parent = nullptr;          // the group above; null on the top level
     std::size_t place = 0;  // a hint of the row's place among its siblings, checked before use
     std::vector<std::unique_ptr<GxGridRow>> children;  // the rows under a group
 };

@@ -20,8 +20,8 @@ QString Text(const std::string& text) {
 
 }  // namespace
 
-GxGridModel::GxGridModel(std::shared_ptr<Diredoz::GxLayout> layout,
-                         Diredoz::GxGridClient* client, QObject* parent)
+GxGridModel::GxGridModel(std::shared_ptr<Diredoz::GxLayout> layout, Diredoz::GxGridClient* client,
+                         QObject* parent)
     : QAbstractItemModel(parent), layout_(std::move(layout)), client_(client) {
     if (!layout_) {
         throw std::invalid_argument("GxGridModel: no layout");
@@ -473,9 +473,8 @@ void GxGridModel::ApplyRows(GxGridRow* parent, Rows& current, Rows& next) {
                     changed_.push_back(row);
                 } else {
                     const QModelIndex first = createIndex(static_cast<int>(i), 0, row);
-                    emit dataChanged(first,
-                                     createIndex(static_cast<int>(i),
-                                                 columnCount(parentIndex) - 1, row));
+                    emit dataChanged(
+                        first, createIndex(static_cast<int>(i), columnCount(parentIndex) - 1, row));
                 }
             }
             ApplyRows(row, row->children, next[i]->children);
@@ -487,9 +486,9 @@ void GxGridModel::ApplyRows(GxGridRow* parent, Rows& current, Rows& next) {
             while (current[j]->key != next[i]->key) {
                 ++j;
             }
-            const bool announced = !silent_ && beginMoveRows(parentIndex, static_cast<int>(j),
-                                                             static_cast<int>(j), parentIndex,
-                                                             static_cast<int>(i));
+            const bool announced =
+                !silent_ && beginMoveRows(parentIndex, static_cast<int>(j), static_cast<int>(j),
+                                          parentIndex, static_cast<int>(i));
             const auto from = current.begin() + static_cast<std::ptrdiff_t>(j);
             std::rotate(current.begin() + at, from, from + 1);
             renumber(i);

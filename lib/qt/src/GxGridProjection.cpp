@@ -30,9 +30,9 @@ std::string GxGridRow::GetLabel() const {
 
 bool GxGridRow::SameShown(const GxGridRow& other) const {
     return kind == other.kind && level == other.level && field == other.field &&
-           value == other.value && display == other.display &&
-           collapseKey == other.collapseKey && collapsed == other.collapsed &&
-           pins == other.pins && pin == other.pin && cells == other.cells;
+           value == other.value && display == other.display && collapseKey == other.collapseKey &&
+           collapsed == other.collapsed && pins == other.pins && pin == other.pin &&
+           cells == other.cells;
 }
 
 void GxGridRow::TakeShown(const GxGridRow& other) {
@@ -165,10 +165,10 @@ GxGridProjection GxGridProjection::Build(Diredoz::GxLayout& layout) {
                 group->kind = GxGridRow::Group;
                 group->level = level;
                 const auto bucket = bucketValues[level].find(entry.buckets[level]);
-                group->key = GroupKey(entry.buckets[level] >= 0 &&
-                                              bucket != bucketValues[level].end()
-                                          ? bucket->second
-                                          : entry.values[level]);
+                group->key =
+                    GroupKey(entry.buckets[level] >= 0 && bucket != bucketValues[level].end()
+                                 ? bucket->second
+                                 : entry.values[level]);
                 group->field = grid.rowFields[level];
                 group->value = entry.values[level];
                 group->display = entry.displays[level];
