@@ -354,7 +354,8 @@ TEST(GxPinGone, StrictAccessorsReportALostPinAndAnswerTheirDefault) {
             {"GetNet", [&] { return gx->GetNet() == nullptr; }},
             {"GetNetName", [&] { return gx->GetNetName().empty(); }},
             {"GetInstance", [&] { return gx->GetInstance() == nullptr; }},
-            {"IsEnabledByDefault", [&] { return !reports || !gx->IsEnabledByDefault(); }},
+            // An empty pin is visible, so enabled; a lost one never is.
+            {"IsEnabledByDefault", [&] { return gx->IsEnabledByDefault() == !reports; }},
             {"GetVxPin", [&] { return gx->GetVxPin() == nullptr; }},
         };
         for (const auto& c : cases) {

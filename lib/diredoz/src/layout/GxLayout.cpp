@@ -616,11 +616,11 @@ std::shared_ptr<GxPinSet> Detached(const std::shared_ptr<GxPinSet>& pins, const 
 }  // namespace
 
 void GxLayout::TellFields(const GxFieldArray& array, FieldOperation operation,
-                          const std::shared_ptr<GxPinSet>& given) {
+                          const std::shared_ptr<GxPinSet>& pins) {
+    // Every caller hands a batch that no field holds: detached, or a set made for the call.
     if (!array) {
         return;
     }
-    const std::shared_ptr<GxPinSet> pins = Detached(given, nullptr, array);
     for (const auto& field : *array) {
         ((*field).*operation)(pins);
     }

@@ -150,6 +150,12 @@ bool SamePin(const VxPinSet::Key& a, const VxPinSet::Key& b) {
     return !a.owner_before(b) && !b.owner_before(a);
 }
 
+/// Puts the list in the known set's order, each pin once.
+void SortOnce(PinList& pins) {
+    std::sort(pins.begin(), pins.end(), VxPinSet::Set::key_compare());
+    pins.erase(std::unique(pins.begin(), pins.end(), SamePin), pins.end());
+}
+
 /// The design pins the grid shows now, in the known set's order, each once: one walk of the
 /// design and one sort.
 PinList CurrentGridPins(Vxmodel::VxModel& model, std::size_t expected) {
@@ -161,9 +167,7 @@ PinList CurrentGridPins(Vxmodel::VxModel& model, std::size_t expected) {
     for (auto it = range.first; it != range.second; ++it) {
         AppendInstancePins(*it, current);
     }
-    const VxPinSet::Set::key_compare before;
-    std::sort(current.begin(), current.end(), before);
-    current.erase(std::unique(current.begin(), current.end(), SamePin), current.end());
+    SortOnce(current);
     return current;
 }
 
@@ -478,9 +482,8 @@ void DiRedozImpl::CompareTouched(const VxPinSet& gone, const InstanceSet& touche
             AppendInstancePins(instance, current);
         }
     }
+    SortOnce(current);
     const VxPinSet::Set::key_compare before;
-    std::sort(current.begin(), current.end(), before);
-    current.erase(std::unique(current.begin(), current.end(), SamePin), current.end());
 
     // Both differences before anything is published, as in Syncronize.
     VxPinSet newPins;
