@@ -1,11 +1,11 @@
 // An editor's view of the grid in a few lines: a design, its grid model, a client that keeps a
 // net layout fed, and the rows and columns read through the public read side, before and after
 // an edit.
-#include "VxModel.h"
-#include "layout/GxFieldView.h"
-#include "layout/GxGridClient.h"
-#include "layout/GxLayout.h"
-#include "model/DiRedoz.h"
+#include <diredoz/layout/GxFieldView.h>
+#include <diredoz/layout/GxGridClient.h>
+#include <diredoz/layout/GxLayout.h>
+#include <diredoz/model/DiRedoz.h>
+#include <diredoz/vxmodel/VxModel.h>
 
 #include <iostream>
 #include <string>

@@ -1,8 +1,8 @@
 // Builds a small system-on-chip block diagram with the design database's editing operations,
 // makes the grid pin of every pin the grid shows, and prints one row per grid pin.
-#include "VxModel.h"
-#include "model/GxPin.h"
-#include "model/GxPinMembers.h"
+#include <diredoz/model/GxPin.h>
+#include <diredoz/model/GxPinMembers.h>
+#include <diredoz/vxmodel/VxModel.h>
 
 #include <iomanip>
 #include <iostream>

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Lint: checks that the tracked C++ files are formatted as .clang-format says, then runs
 # clang-tidy with the checks of .clang-tidy over the library and tool sources, compiled as the
-# given build compiles them (its compile_commands.json; the presets write it). Any format
-# difference or tidy finding fails the run.
+# given build compiles them (its compile_commands.json; the presets write it), and checks that
+# public headers include each other in the qualified form users see. Any format difference,
+# short public include or tidy finding fails the run.
 #
 #   bash tools/lint.sh [BUILD_DIR]      (default build/default; LINT_JOBS=N runs N at once)
 set -euo pipefail
@@ -27,6 +28,14 @@ failed=0
 
 echo "=== clang-format"
 tracked '*.cpp' '*.h' | xargs -r clang-format --dry-run --Werror || failed=1
+
+echo "=== public headers include public headers in the installed form"
+# An installed copy resolves only <diredoz/...>: a short include in a public header breaks users.
+if tracked 'lib/*/ifc/*.h' | xargs -r grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' |
+        grep -vE '#[[:space:]]*include[[:space:]]*"diredoz/'; then
+    echo "lint: the includes above are not qualified (write \"diredoz/<library>/...\")" >&2
+    failed=1
+fi
 
 echo "=== clang-tidy"
 # The sources the build compiles, of the libraries and the tools, that are tracked.

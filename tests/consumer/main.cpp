@@ -1,12 +1,12 @@
 // Uses the installed library the way an editor would: a design, its grid model, a client that
 // keeps a net layout fed, and the layout's rows and columns read through the public read side.
-#include "Diredoz.h"
-#include "VxModel.h"
-#include "layout/GxFieldView.h"
-#include "layout/GxGridClient.h"
-#include "layout/GxLayout.h"
-#include "model/DiRedoz.h"
-#include "model/GxPin.h"
+#include <diredoz/Diredoz.h>
+#include <diredoz/layout/GxFieldView.h>
+#include <diredoz/layout/GxGridClient.h>
+#include <diredoz/layout/GxLayout.h>
+#include <diredoz/model/DiRedoz.h>
+#include <diredoz/model/GxPin.h>
+#include <diredoz/vxmodel/VxModel.h>
 
 #include <cstring>
 #include <iostream>

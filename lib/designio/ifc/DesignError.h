@@ -1,7 +1,7 @@
 // Design input and output: the one error that bad input raises, whichever reader found it.
 #pragma once
 
-#include "designio/designio_export.h"
+#include "diredoz/designio/designio_export.h"
 
 #include <stdexcept>
 #include <string>

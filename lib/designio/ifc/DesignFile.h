@@ -2,9 +2,9 @@
 // everything the design database holds and writes back byte for byte.
 #pragma once
 
-#include "DesignError.h"
-#include "LoadProgress.h"
-#include "designio/designio_export.h"
+#include "diredoz/designio/DesignError.h"
+#include "diredoz/designio/LoadProgress.h"
+#include "diredoz/designio/designio_export.h"
 
 #include <string>
 

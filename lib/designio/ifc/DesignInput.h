@@ -2,9 +2,9 @@
 // synthesis netlist, read once and parsed once; the document's own keys tell which it is.
 #pragma once
 
-#include "DesignError.h"
-#include "NetlistImport.h"
-#include "designio/designio_export.h"
+#include "diredoz/designio/DesignError.h"
+#include "diredoz/designio/NetlistImport.h"
+#include "diredoz/designio/designio_export.h"
 
 #include <string>
 

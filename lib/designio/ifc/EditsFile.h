@@ -2,8 +2,8 @@
 // line, applied through the design database's editing operations.
 #pragma once
 
-#include "DesignError.h"
-#include "designio/designio_export.h"
+#include "diredoz/designio/DesignError.h"
+#include "diredoz/designio/designio_export.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 // Design input and output: text as a JSON string, for writers of JSON outside this library.
 #pragma once
 
-#include "designio/designio_export.h"
+#include "diredoz/designio/designio_export.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // then reports to a callback, which prints them on standard error by default.
 #pragma once
 
-#include "designio/designio_export.h"
+#include "diredoz/designio/designio_export.h"
 
 #include <chrono>
 #include <cstddef>

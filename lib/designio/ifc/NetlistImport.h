@@ -2,9 +2,9 @@
 // cells as instances, connected bits as nets (docs/netlist-import.md).
 #pragma once
 
-#include "DesignError.h"
-#include "LoadProgress.h"
-#include "designio/designio_export.h"
+#include "diredoz/designio/DesignError.h"
+#include "diredoz/designio/LoadProgress.h"
+#include "diredoz/designio/designio_export.h"
 
 #include <string>
 

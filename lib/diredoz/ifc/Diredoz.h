@@ -3,7 +3,7 @@
 
 #include "diredoz/diredoz_export.h"
 
-#include "ModModule.h"
+#include "diredoz/module/ModModule.h"
 
 /// The module's version record: its name first, then its version fields.
 struct DiredozVersionInfo {

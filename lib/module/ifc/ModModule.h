@@ -2,7 +2,7 @@
 // keeps of itself, and the chain of extension modules whose resources the host can reach.
 #pragma once
 
-#include "module/module_export.h"
+#include "diredoz/module/module_export.h"
 
 #include <cstddef>
 #include <memory>

@@ -2,7 +2,7 @@
 // file, and the elements of such a file read back as atoms that objects can be handed.
 #pragma once
 
-#include "persist/persist_export.h"
+#include "diredoz/persist/persist_export.h"
 
 #include <cstddef>
 #include <memory>

@@ -2,7 +2,7 @@
 // addresses; an observer of that type lets the event call the matching operation on it.
 #pragma once
 
-#include "publ/publ_export.h"
+#include "diredoz/publ/publ_export.h"
 
 #include <memory>
 #include <sstream>

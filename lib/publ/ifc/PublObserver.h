@@ -2,9 +2,9 @@
 // take exactly the events addressed to its type.
 #pragma once
 
-#include "PublEvent.h"
-#include "SysPrint.h"
-#include "publ/publ_export.h"
+#include "diredoz/publ/PublEvent.h"
+#include "diredoz/publ/publ_export.h"
+#include "diredoz/qel/SysPrint.h"
 
 #include <memory>
 #include <sstream>

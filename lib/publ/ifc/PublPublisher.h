@@ -2,8 +2,8 @@
 // may register or unregister observers while an event is being delivered.
 #pragma once
 
-#include "PublEvent.h"
-#include "publ/publ_export.h"
+#include "diredoz/publ/PublEvent.h"
+#include "diredoz/publ/publ_export.h"
 
 #include <memory>
 #include <string>

@@ -3,7 +3,7 @@
 // returns to the caller, which goes on with its default result.
 #pragma once
 
-#include "qel/qel_export.h"
+#include "diredoz/qel/qel_export.h"
 
 #include <string>
 #include <utility>

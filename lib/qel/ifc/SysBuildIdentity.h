@@ -2,7 +2,7 @@
 // the module that owns the product build.
 #pragma once
 
-#include "qel/qel_export.h"
+#include "diredoz/qel/qel_export.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // tests. Categories are switched on by the host; all are off by default.
 #pragma once
 
-#include "qel/qel_export.h"
+#include "diredoz/qel/qel_export.h"
 
 #include <string>
 #include <vector>

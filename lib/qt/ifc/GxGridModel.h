@@ -1,10 +1,10 @@
 // The grid of a layout as a Qt item model that follows the design while it is edited.
 #pragma once
 
-#include "GxGridProjection.h"
-#include "diredoz_qt/diredoz_qt_export.h"
+#include "diredoz/qt/GxGridProjection.h"
+#include "diredoz/qt/diredoz_qt_export.h"
 
-#include "layout/GxGridClient.h"
+#include "diredoz/layout/GxGridClient.h"
 
 #include <QAbstractItemModel>
 

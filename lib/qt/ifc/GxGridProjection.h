@@ -3,7 +3,7 @@
 // (the buckets of the top axis's first field), with the text of every cell.
 #pragma once
 
-#include "diredoz_qt/diredoz_qt_export.h"
+#include "diredoz/qt/diredoz_qt_export.h"
 
 #include <cstddef>
 #include <memory>

@@ -2,8 +2,8 @@
 // the design database delivers its events.
 #pragma once
 
-#include "PublPublisher.h"
-#include "vxengine/vxengine_export.h"
+#include "diredoz/publ/PublPublisher.h"
+#include "diredoz/vxengine/vxengine_export.h"
 
 #include <map>
 #include <memory>

@@ -1,8 +1,8 @@
 // Engine core: a model type that is found in, or created into, an engine core by its type.
 #pragma once
 
-#include "QelAssert.h"
-#include "VxengineCore.h"
+#include "diredoz/qel/QelAssert.h"
+#include "diredoz/vxengine/VxengineCore.h"
 
 #include <memory>
 #include <typeinfo>

@@ -8,8 +8,8 @@
 // that loses its net is announced first with VxDisconnectPinEvent, which carries the former net.
 #pragma once
 
-#include "PublObserver.h"
-#include "vxmodel/vxmodel_export.h"
+#include "diredoz/publ/PublObserver.h"
+#include "diredoz/vxmodel/vxmodel_export.h"
 
 #include <memory>
 #include <string>

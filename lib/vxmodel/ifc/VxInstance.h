@@ -2,7 +2,7 @@
 // the top instance, the other instances and the power and ground constant instances.
 #pragma once
 
-#include "vxmodel/vxmodel_export.h"
+#include "diredoz/vxmodel/vxmodel_export.h"
 
 #include <map>
 #include <memory>

@@ -2,13 +2,13 @@
 // and the editing operations that change it inside update batches and tell its observers.
 #pragma once
 
-#include "QelAssert.h"
-#include "VxEvents.h"
-#include "VxInstance.h"
-#include "VxNet.h"
-#include "VxPin.h"
-#include "VxengineCoreModel.h"
-#include "vxmodel/vxmodel_export.h"
+#include "diredoz/qel/QelAssert.h"
+#include "diredoz/vxengine/VxengineCoreModel.h"
+#include "diredoz/vxmodel/VxEvents.h"
+#include "diredoz/vxmodel/VxInstance.h"
+#include "diredoz/vxmodel/VxNet.h"
+#include "diredoz/vxmodel/VxPin.h"
+#include "diredoz/vxmodel/vxmodel_export.h"
 
 #include <map>
 #include <memory>

@@ -1,7 +1,7 @@
 // Design database: nets, which connect pins, and ports, the top-level pins of the design.
 #pragma once
 
-#include "vxmodel/vxmodel_export.h"
+#include "diredoz/vxmodel/vxmodel_export.h"
 
 #include <memory>
 #include <set>

@@ -4,9 +4,9 @@
 // operations, which deliver the design events.
 #pragma once
 
-#include "QelAssert.h"
-#include "VxPinTypes.h"
-#include "vxmodel/vxmodel_export.h"
+#include "diredoz/qel/QelAssert.h"
+#include "diredoz/vxmodel/VxPinTypes.h"
+#include "diredoz/vxmodel/vxmodel_export.h"
 
 #include <memory>
 #include <string>

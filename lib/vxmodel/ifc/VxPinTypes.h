@@ -1,7 +1,7 @@
 // Design database: the small value types of a pin, its direction and its bus range.
 #pragma once
 
-#include "vxmodel/vxmodel_export.h"
+#include "diredoz/vxmodel/vxmodel_export.h"
 
 #include <string>
 

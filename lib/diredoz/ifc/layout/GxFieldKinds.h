@@ -2,7 +2,7 @@
 // getter they group by, whether a stored layout keeps them), so one template makes them all.
 #pragma once
 
-#include "layout/GxField.h"
+#include "diredoz/layout/GxField.h"
 
 #include <memory>
 #include <string>

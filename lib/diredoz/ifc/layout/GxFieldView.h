@@ -4,7 +4,7 @@
 #pragma once
 
 #include "diredoz/diredoz_export.h"
-#include "layout/GxField.h"
+#include "diredoz/layout/GxField.h"
 
 #include <cstddef>
 #include <memory>

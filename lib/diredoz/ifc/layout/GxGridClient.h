@@ -3,10 +3,10 @@
 #pragma once
 
 #include "diredoz/diredoz_export.h"
-#include "layout/GxLayout.h"
-#include "model/DiRedoz.h"
-#include "model/GxEvent.h"
-#include "model/GxPinSet.h"
+#include "diredoz/layout/GxLayout.h"
+#include "diredoz/model/DiRedoz.h"
+#include "diredoz/model/GxEvent.h"
+#include "diredoz/model/GxPinSet.h"
 
 #include <memory>
 #include <vector>

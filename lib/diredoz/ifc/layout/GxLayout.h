@@ -6,8 +6,8 @@
 #pragma once
 
 #include "diredoz/diredoz_export.h"
-#include "layout/GxField.h"
-#include "model/GxPinSet.h"
+#include "diredoz/layout/GxField.h"
+#include "diredoz/model/GxPinSet.h"
 
 #include <map>
 #include <memory>

@@ -4,8 +4,8 @@
 
 #include "diredoz/diredoz_export.h"
 
-#include "PersistObject.h"
-#include "layout/GxLayout.h"
+#include "diredoz/layout/GxLayout.h"
+#include "diredoz/persist/PersistObject.h"
 
 #include <memory>
 #include <string>

@@ -3,10 +3,10 @@
 #pragma once
 
 #include "diredoz/diredoz_export.h"
-#include "model/GxPin.h"
-#include "model/GxPinSet.h"
+#include "diredoz/model/GxPin.h"
+#include "diredoz/model/GxPinSet.h"
 
-#include "VxengineCoreModel.h"
+#include "diredoz/vxengine/VxengineCoreModel.h"
 
 #include <memory>
 

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "diredoz/diredoz_export.h"
-#include "model/GxPinSet.h"
+#include "diredoz/model/GxPinSet.h"
 
-#include "PublObserver.h"
+#include "diredoz/publ/PublObserver.h"
 
 #include <memory>
 

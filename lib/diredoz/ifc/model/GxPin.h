@@ -4,10 +4,10 @@
 #pragma once
 
 #include "diredoz/diredoz_export.h"
-#include "model/GxPinMembers.h"
+#include "diredoz/model/GxPinMembers.h"
 
-#include "VxPin.h"
-#include "VxPinTypes.h"
+#include "diredoz/vxmodel/VxPin.h"
+#include "diredoz/vxmodel/VxPinTypes.h"
 
 #include <iosfwd>
 #include <memory>

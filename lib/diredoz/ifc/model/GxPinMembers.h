@@ -3,9 +3,9 @@
 #pragma once
 
 #include "diredoz/diredoz_export.h"
-#include "model/GxPinSet.h"
+#include "diredoz/model/GxPinSet.h"
 
-#include "VxPin.h"
+#include "diredoz/vxmodel/VxPin.h"
 
 #include <memory>
 
