@@ -163,12 +163,16 @@ const char* const kRuns = R"({"modules": {
     "ports": {
       "bus": {"direction": "input", "bits": [10, 11, 12, 13, 14, 15, 16, 17]},
       "up": {"direction": "output", "bits": [20, 21, "1"], "offset": 4, "upto": 1},
-      "lo": {"direction": "input", "bits": [40, 41, "0", "0"], "offset": 2}},
+      "lo": {"direction": "input", "bits": [40, 41, "0", "0"], "offset": 2},
+      "addr": {"direction": "output", "bits": [64, 65, 66, 67]},
+      "wdata": {"direction": "output", "bits": [60, 61, 62, 63]}},
     "cells": {
       "u[0]": {"type": "$paramod\\blk\\W=8", "port_directions": {"d": "input", "q": "output"},
                "connections": {"d": [10, 11, 12, 13, 30, 31, "0", "0"], "q": [20, 21, 40]}},
       "gen.u1": {"type": "blk2", "port_directions": {"d": "input", "r": "input"},
-                 "connections": {"d": [12, 13, 14], "r": [17, 16, 15]}},
+                 "connections": {"d": [14, 15, 16], "r": [17, 16]}},
+      "pk": {"type": "packer", "port_directions": {"p": "output", "k": "input"},
+             "connections": {"p": [60, 61, 62, 63, 64, 65, 66, 67], "k": ["0", "1", "1", "0"]}},
       "$and$x.v:1$5": {"type": "$and", "port_directions": {"A": "input", "Y": "output"},
                        "connections": {"A": [30, 31], "Y": [50]}}},
     "netnames": {
@@ -176,49 +180,71 @@ const char* const kRuns = R"({"modules": {
       "nib": {"hide_name": 0, "bits": [10, 11, 12, 13]},
       "up": {"hide_name": 0, "bits": [20, 21, "1"], "offset": 4, "upto": 1},
       "lo": {"hide_name": 0, "bits": [40, 41, "0", "0"], "offset": 2},
+      "pack": {"hide_name": 0, "bits": [60, 61, 62, 63, 64, 65, 66, 67]},
+      "addr": {"hide_name": 0, "bits": [64, 65, 66, 67]},
+      "wdata": {"hide_name": 0, "bits": [60, 61, 62, 63]},
       "w": {"hide_name": 0, "bits": [30, 31]},
       "$and$x.v:1$5_Y": {"hide_name": 1, "bits": [50]}}},
   "$paramod\\blk\\W=8": {"ports": {}}}})";
 
-TEST(NetlistRuns, APinOnOneRunConnectsWholeAndOtherwiseGetsOneSlicePerRun) {
+TEST(NetlistRuns, PinsShareANetOnlyWhenTheyCarryTheSameBits) {
     Fresh d;
     Designio::ImportNetlistText(kRuns, "runs.json", "", *d.model, Quiet());
     const VxModel& m = *d.model;
-    // The wider name takes the bits it shares with a narrower one.
-    EXPECT_EQ(NetNames(m), (Strings{"$and$x.v:1$5_Y", "GND", "VCC", "bus", "lo", "up", "w"}));
+    // A net is cut wherever a pin's part of it starts or ends. A piece takes the name whose
+    // bits are exactly its bits (nib, wdata, addr), else its signal's name and range.
+    EXPECT_EQ(NetNames(m), (Strings{"$and$x.v:1$5_Y", "GND", "VCC", "addr", "bus[5:4]", "bus[6]",
+                                    "bus[7]", "lo[2]", "lo[3]", "nib", "up", "w", "wdata"}));
 
+    // Constant runs are tied slices on the constant nets.
     auto d0 = PinOf(m, "u[0]", "d");
     EXPECT_EQ(NetOf(d0), "-");
-    EXPECT_EQ(Slices(d0), (Strings{"[3:0]:bus:", "[5:4]:w:", "[7:6]:GND:00"}));
-    auto q = PinOf(m, "u[0]", "q");
-    EXPECT_EQ(Slices(q), (Strings{"[1:0]:up:", "[2:2]:lo:"}));
-    // A pin on consecutive bits of a wider net, in order, connects whole.
-    EXPECT_EQ(NetOf(PinOf(m, "gen.u1", "d")), "bus");
-    EXPECT_EQ(Slices(PinOf(m, "gen.u1", "d")), Strings{});
-    // Bits in reverse order are runs of one bit each.
-    EXPECT_EQ(Slices(PinOf(m, "gen.u1", "r")), (Strings{"[0:0]:bus:", "[1:1]:bus:", "[2:2]:bus:"}));
+    EXPECT_EQ(Slices(d0), (Strings{"[3:0]:nib:", "[5:4]:w:", "[7:6]:GND:00"}));
+    // A pin whose bits are all of its net connects whole, here to w and up.
+    EXPECT_EQ(NetOf(PinOf(m, "$and$x.v:1$5", "A")), "w");
+    EXPECT_EQ(Slices(PinOf(m, "u[0]", "q")), (Strings{"[1:0]:up:", "[2:2]:lo[2]:"}));
+    // A pin on a part of a wider net that no other pin cuts connects whole; one that another
+    // pin cuts connects through a slice per piece. Bits in reverse order are pieces of one bit.
+    EXPECT_EQ(Slices(PinOf(m, "gen.u1", "d")), (Strings{"[1:0]:bus[5:4]:", "[2:2]:bus[6]:"}));
+    EXPECT_EQ(Slices(PinOf(m, "gen.u1", "r")), (Strings{"[0:0]:bus[7]:", "[1:1]:bus[6]:"}));
+    auto bus = m.FindPort("bus")->GetPin().lock();
+    EXPECT_EQ(NetOf(bus), "-");
+    EXPECT_EQ(Slices(bus),
+              (Strings{"[3:0]:nib:", "[5:4]:bus[5:4]:", "[6:6]:bus[6]:", "[7:7]:bus[7]:"}));
+
+    // Two ports on the two halves of one signal are on two nets; the wide pin reaches both.
+    EXPECT_EQ(NetOf(m.FindPort("addr")->GetPin().lock()), "addr");
+    EXPECT_EQ(NetOf(m.FindPort("wdata")->GetPin().lock()), "wdata");
+    EXPECT_EQ(Slices(PinOf(m, "pk", "p")), (Strings{"[3:0]:wdata:", "[7:4]:addr:"}));
+
+    // A literal constant carries its whole value, and its runs are tied slices.
+    auto k = PinOf(m, "pk", "k");
+    EXPECT_EQ(k->GetConstantValue(), "0110");
+    EXPECT_EQ(k->GetAttribute(), VxPinBase::ATTRIBUTE_NONE);
+    EXPECT_EQ(Slices(k), (Strings{"[0:0]:GND:0", "[2:1]:VCC:11", "[3:3]:GND:0"}));
 
     // Ports keep their offset, and an ascending range, in their slices too.
     auto up = std::dynamic_pointer_cast<VxBusPin>(m.FindPort("up")->GetPin().lock());
     ASSERT_TRUE(up);
     EXPECT_EQ(up->GetBusRange(), VxBusRange(4, 6));
     EXPECT_EQ(Slices(up), (Strings{"[5:6]:up:", "[4:4]:VCC:1"}));
+    EXPECT_EQ(up->GetConstantValue(), "");
     auto lo = std::dynamic_pointer_cast<VxBusPin>(m.FindPort("lo")->GetPin().lock());
     EXPECT_EQ(lo->GetBusRange(), VxBusRange(5, 2));
-    EXPECT_EQ(Slices(lo), (Strings{"[3:2]:lo:", "[5:4]:GND:00"}));
+    EXPECT_EQ(Slices(lo), (Strings{"[2:2]:lo[2]:", "[3:3]:lo[3]:", "[5:4]:GND:00"}));
 }
 
 TEST(NetlistPrimitives, PrimitiveCellsAreInstancesUnlessLeftOut) {
     Fresh with;
     Designio::ImportNetlistText(kRuns, "runs.json", "", *with.model, Quiet(true));
     EXPECT_EQ(InstanceNames(*with.model),
-              (Strings{"u[0]", "gen.u1", "$and$x.v:1$5", "VCC", "GND"}));
+              (Strings{"u[0]", "gen.u1", "pk", "$and$x.v:1$5", "VCC", "GND"}));
     EXPECT_EQ(NetOf(PinOf(*with.model, "$and$x.v:1$5", "A")), "w");
 
     // Without them, nets only they used are not made; a parameterised module stays.
     Fresh without;
     Designio::ImportNetlistText(kRuns, "runs.json", "", *without.model, Quiet(false));
-    EXPECT_EQ(InstanceNames(*without.model), (Strings{"u[0]", "gen.u1", "VCC", "GND"}));
+    EXPECT_EQ(InstanceNames(*without.model), (Strings{"u[0]", "gen.u1", "pk", "VCC", "GND"}));
     EXPECT_FALSE(without.model->FindNet("$and$x.v:1$5_Y"));
     Fresh constants;
     Designio::ImportNetlistText(kConstants, "constants.json", "", *constants.model, Quiet(false));
@@ -290,6 +316,10 @@ TEST(NetlistErrors, BadNetlistsNameWhereAndLeaveTheModelEmpty) {
          "", "net.json: modules.m.cells.c.connections.A: the pin is wider than 65536 bits"},
         {R"({"modules": {"m": {"netnames": {"n": {"bits": [2], "hide_name": "yes"}}}}})", "",
          "net.json: modules.m.netnames.n.hide_name: expected an integer"},
+        {R"({"modules": {"m": {"netnames": {"n": {"bits": [2], "offset": "4"}}}}})", "",
+         "net.json: modules.m.netnames.n.offset: expected an integer"},
+        {R"({"modules": {"m": {"netnames": {"n": {"bits": [2, 3], "offset": 2147483647}}}}})", "",
+         "net.json: modules.m.netnames.n.offset: the net name's indices do not fit 32 bits"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
@@ -361,16 +391,20 @@ Counts Expected(const rapidjson::Value& modules, const rapidjson::Value& module,
 
     // Net names with the same bits are one bit list; rank each list by its best name.
     struct List {
-        bool visible = false;  // one of its names is not generated
-        std::string name;      // its best name so far
+        bool visible = false;     // one of its names is not generated
+        std::string name;         // its best name so far
+        std::vector<int> places;  // by bit: its place in the best name's bits
         std::tuple<bool, bool, std::size_t, std::string> rank{true, true, 0, ""};  // of name
     };
     std::map<std::vector<long long>, List> lists;
     for (const auto& netname : module["netnames"].GetObject()) {
+        const std::vector<long long> all = BitsOf(netname.value["bits"]);
         std::vector<long long> bits;
-        for (long long bit : BitsOf(netname.value["bits"])) {
-            if (bit >= 0) {
-                bits.push_back(bit);
+        std::vector<int> places;
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            if (all[i] >= 0) {
+                bits.push_back(all[i]);
+                places.push_back(static_cast<int>(i));
             }
         }
         if (bits.empty()) {
@@ -385,6 +419,7 @@ Counts Expected(const rapidjson::Value& modules, const rapidjson::Value& module,
         if (list.name.empty() || rank < list.rank) {
             list.name = name;
             list.rank = rank;
+            list.places = places;
         }
     }
     std::vector<const std::pair<const std::vector<long long>, List>*> order;
@@ -399,49 +434,150 @@ Counts Expected(const rapidjson::Value& modules, const rapidjson::Value& module,
     });
     std::map<long long, std::pair<std::string, int>> owner;  // bit to net and place
     for (const auto* entry : order) {
-        int place = 0;
-        for (long long bit : entry->first) {
-            if (owner.emplace(bit, std::make_pair(entry->second.name, place)).second) {
-                ++place;
-            }
+        for (std::size_t i = 0; i < entry->first.size(); ++i) {
+            owner.emplace(entry->first[i],
+                          std::make_pair(entry->second.name, entry->second.places[i]));
         }
     }
 
-    std::set<std::string> nets;
+    // Each connection as runs: consecutive places of one net, one constant, or x bits.
+    struct Run {
+        std::string net;  // the net, or "0", "1", "x"
+        int first = 0;    // the place of its first bit
+        int length = 0;   // its bits
+    };
+    std::vector<std::vector<Run>> runsOf;
+    std::map<std::string, std::set<int>> cuts;  // by net: where some run starts or ends
     bool power = false;
     bool ground = false;
     for (const auto& bits : connections) {
-        std::vector<std::pair<std::string, int>> places;
+        std::vector<Run> runs;
         for (long long bit : bits) {
+            Run place;
             if (bit >= 0) {
                 EXPECT_TRUE(owner.count(bit)) << "bit " << bit << " has no name";
-                places.push_back(owner[bit]);
-                nets.insert(owner[bit].first);
+                place = {owner[bit].first, owner[bit].second, 1};
             } else {
-                places.emplace_back(bit == -1 ? "0" : bit == -2 ? "1" : "x", 0);
+                place = {bit == -1 ? "0" : bit == -2 ? "1" : "x", 0, 1};
                 power = power || bit == -2;
                 ground = ground || bit == -1;
             }
-        }
-        std::size_t runs = 0;
-        std::size_t openRuns = 0;
-        for (std::size_t i = 0; i < places.size(); ++i) {
-            const bool constant = bits[i] < 0;
-            const bool continues = i > 0 && places[i].first == places[i - 1].first &&
-                                   (constant || places[i].second == places[i - 1].second + 1);
-            if (!continues) {
-                ++runs;
-                openRuns += places[i].first == "x" ? 1 : 0;
+            const bool constant = bit < 0;
+            if (!runs.empty() && runs.back().net == place.net &&
+                (constant || runs.back().first + runs.back().length == place.first)) {
+                ++runs.back().length;
+            } else {
+                runs.push_back(place);
             }
         }
-        if (runs > 1) {
-            counts.slices += runs - openRuns;
+        for (const Run& run : runs) {
+            if (run.net != "0" && run.net != "1" && run.net != "x") {
+                cuts[run.net].insert(run.first);
+                cuts[run.net].insert(run.first + run.length);
+            }
+        }
+        runsOf.push_back(std::move(runs));
+    }
+    // Each run cut at its net's cuts: a pin of one piece connects whole, else each piece but
+    // the x ones is a slice; each piece of a net is a net.
+    std::set<std::pair<std::string, int>> nets;
+    for (const auto& runs : runsOf) {
+        std::size_t pieces = 0;
+        std::size_t open = 0;
+        for (const Run& run : runs) {
+            if (run.net == "x" || run.net == "0" || run.net == "1") {
+                ++pieces;
+                open += run.net == "x" ? 1 : 0;
+                continue;
+            }
+            const std::set<int>& at = cuts[run.net];
+            for (auto cut = at.find(run.first); *cut < run.first + run.length; ++cut) {
+                nets.emplace(run.net, *cut);
+                ++pieces;
+            }
+        }
+        if (pieces > 1) {
+            counts.slices += pieces - open;
         }
     }
     counts.nets = nets.size() + (power ? 1 : 0) + (ground ? 1 : 0);
     counts.instances += (power ? 1 : 0) + (ground ? 1 : 0);
     counts.pins += (power ? 1 : 0) + (ground ? 1 : 0);
     return counts;
+}
+
+/// The bits of each net of a model, as the netlist gives them for every pin and slice on it:
+/// the nets that hold pins or slices carrying different bits, with those bits. Constant bits
+/// are -1 ("0") and -2 ("1").
+std::vector<std::string> NetsOfMixedBits(const rapidjson::Value& module, const VxModel& model) {
+    std::map<std::string, std::set<std::vector<long long>>> bitsOfNet;
+    auto note = [&](const std::shared_ptr<VxPinBase>& pin, const std::vector<long long>& bits,
+                    int offset, bool upto) {
+        auto add = [&](const std::shared_ptr<VxPinBase>& part, int low, int high) {
+            auto net = part->GetNet().lock();
+            if (!net) {
+                return;
+            }
+            // Indices to places: downto from offset, or upto from the top.
+            std::vector<long long> carried;
+            for (int index = low; index <= high; ++index) {
+                const int place =
+                    upto ? static_cast<int>(bits.size()) - 1 - (index - offset) : index - offset;
+                carried.push_back(bits.at(static_cast<std::size_t>(place)));
+            }
+            if (upto) {
+                std::reverse(carried.begin(), carried.end());
+            }
+            if (carried.front() < 0 &&
+                std::all_of(carried.begin(), carried.end(),
+                            [&](long long bit) { return bit == carried.front(); })) {
+                carried = {carried.front()};  // a constant net carries one value
+            }
+            bitsOfNet[net->GetName()].insert(carried);
+        };
+        const int width = static_cast<int>(bits.size());
+        add(pin, offset, offset + width - 1);
+        if (auto bus = std::dynamic_pointer_cast<VxBusPin>(pin)) {
+            for (const auto& slice : bus->GetSlices()) {
+                add(slice, slice->GetBusRange().GetLow(), slice->GetBusRange().GetHigh());
+            }
+        }
+    };
+    if (module.HasMember("ports")) {
+        for (const auto& port : module["ports"].GetObject()) {
+            const int offset = port.value.HasMember("offset") ? port.value["offset"].GetInt() : 0;
+            const bool upto = port.value.HasMember("upto") && port.value["upto"].GetInt() != 0;
+            note(model.FindPort(port.name.GetString())->GetPin().lock(), BitsOf(port.value["bits"]),
+                 offset, upto);
+        }
+    }
+    for (const auto& cell : module["cells"].GetObject()) {
+        auto instance = model.FindInstance(cell.name.GetString());
+        if (!instance) {
+            continue;  // a primitive cell left out
+        }
+        for (const auto& connection : cell.value["connections"].GetObject()) {
+            const auto bits = BitsOf(connection.value);
+            if (!bits.empty()) {
+                note(instance->FindPinByName(connection.name.GetString()).lock(), bits, 0, false);
+            }
+        }
+    }
+    std::vector<std::string> mixed;
+    for (const auto& entry : bitsOfNet) {
+        if (entry.second.size() > 1) {
+            std::string text = entry.first + ":";
+            for (const auto& bits : entry.second) {
+                text += " [";
+                for (long long bit : bits) {
+                    text += " " + std::to_string(bit);
+                }
+                text += " ]";
+            }
+            mixed.push_back(text.substr(0, 300));
+        }
+    }
+    return mixed;
 }
 
 Counts Actual(const VxModel& model) {
@@ -521,6 +657,7 @@ TEST(NetlistRealDesigns, EveryNetlistLoadsWithTheCountsOfItsJson) {
         EXPECT_EQ(actual.nets, expected.nets);
         EXPECT_EQ(actual.slices, expected.slices);
         EXPECT_GT(actual.instances, 0u);
+        EXPECT_EQ(NetsOfMixedBits(modules[top.c_str()], *d.model), std::vector<std::string>{});
     }
 }
 

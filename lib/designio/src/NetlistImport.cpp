@@ -65,6 +65,10 @@ struct Bundle {
     bool visible = false;     // one of its names is not generated
     bool portName = false;    // the chosen name is a port's
     bool nameHidden = false;  // the chosen name is a generated one
+    std::vector<int> places;  // by bit of bits: its place in the chosen name's bit list
+    int length = 0;           // the length of the chosen name's bit list, constants included
+    std::int64_t offset = 0;  // the chosen name's index of its least significant bit
+    bool upto = false;        // the chosen name's range is written ascending
 };
 
 /// Whether a name makes a better name for a bundle than the one it has: port names first,
@@ -388,7 +392,6 @@ private:
         for (const PortIn& port : ports_) {
             portNames.insert(port.name);
         }
-        std::map<std::vector<int>, std::size_t> byBits;
         for (auto it = netnames->MemberBegin(); it != netnames->MemberEnd(); ++it) {
             const Where at(namesWhere, it->name);
             check_.Object(it->value, at);
@@ -397,6 +400,20 @@ private:
                 check_.Fail(at, "a net name has a \"bits\" key");
             }
             const std::vector<BitCode> bits = Bits(*bitsValue, Where(at, "bits"));
+            std::int64_t offset = 0;
+            if (const rapidjson::Value* value = Json::Checker::Find(it->value, "offset")) {
+                offset = check_.Int(*value, Where(at, "offset"));
+                if (offset + static_cast<std::int64_t>(bits.size()) >
+                        std::numeric_limits<int>::max() ||
+                    offset < std::numeric_limits<int>::min()) {
+                    check_.Fail(Where(at, "offset"), "the net name's indices do not fit 32 bits");
+                }
+            }
+            bool upto = false;
+            if (const rapidjson::Value* value = Json::Checker::Find(it->value, "upto")) {
+                upto =
+                    value->IsBool() ? value->GetBool() : check_.Int(*value, Where(at, "upto")) != 0;
+            }
             bool hidden = false;
             if (const rapidjson::Value* hide = Json::Checker::Find(it->value, "hide_name")) {
                 hidden = hide->IsBool() ? hide->GetBool()
@@ -409,18 +426,20 @@ private:
                 continue;
             }
             std::vector<int> key;
+            std::vector<int> places;
             key.reserve(bits.size());
-            for (BitCode bit : bits) {
-                if (bit >= 0) {
-                    key.push_back(Dense(bit));
+            for (std::size_t i = 0; i < bits.size(); ++i) {
+                if (bits[i] >= 0) {
+                    key.push_back(Dense(bits[i]));
+                    places.push_back(static_cast<int>(i));
                 }
             }
             if (key.empty()) {
                 continue;
             }
-            auto found = byBits.find(key);
-            if (found == byBits.end()) {
-                found = byBits.emplace(key, bundles_.size()).first;
+            auto found = byBits_.find(key);
+            if (found == byBits_.end()) {
+                found = byBits_.emplace(key, bundles_.size()).first;
                 Bundle bundle;
                 bundle.bits = std::move(key);
                 bundles_.push_back(std::move(bundle));
@@ -432,6 +451,10 @@ private:
                 bundle.name = std::move(name);
                 bundle.portName = port;
                 bundle.nameHidden = hidden;
+                bundle.places = std::move(places);
+                bundle.length = static_cast<int>(bits.size());
+                bundle.offset = offset;
+                bundle.upto = upto;
             }
         }
     }
@@ -444,8 +467,8 @@ private:
     // Mapping --------------------------------------------------------------------------
 
     /// Gives each bit to one bundle: bundles with a name that is not generated first, then
-    /// wider ones, then by name. A bit named by several bundles belongs to the first of them;
-    /// each bundle's bits keep their order and take their positions in it.
+    /// wider ones, then by name. A bit named by several bundles belongs to the first of them
+    /// and takes its place in that bundle's chosen name.
     void Assign() {
         std::vector<std::size_t> order(bundles_.size());
         std::iota(order.begin(), order.end(), 0);
@@ -463,11 +486,12 @@ private:
         owner_.assign(dense_.size(), -1);
         position_.assign(dense_.size(), 0);
         for (std::size_t index : order) {
-            int count = 0;
-            for (int bit : bundles_[index].bits) {
-                if (owner_[static_cast<std::size_t>(bit)] < 0) {
-                    owner_[static_cast<std::size_t>(bit)] = static_cast<int>(index);
-                    position_[static_cast<std::size_t>(bit)] = count++;
+            const Bundle& bundle = bundles_[index];
+            for (std::size_t i = 0; i < bundle.bits.size(); ++i) {
+                const auto bit = static_cast<std::size_t>(bundle.bits[i]);
+                if (owner_[bit] < 0) {
+                    owner_[bit] = static_cast<int>(index);
+                    position_[bit] = bundle.places[i];
                 }
             }
         }
@@ -477,7 +501,6 @@ private:
     /// connection, in the order of the connections, is one bundle named after its first bit.
     void AssignUnnamed(const std::vector<BitCode>& bits) {
         int current = -1;
-        int count = 0;
         for (BitCode bit : bits) {
             if (bit < 0) {
                 current = -1;
@@ -494,14 +517,15 @@ private:
             }
             if (current < 0) {
                 current = static_cast<int>(bundles_.size());
-                count = 0;
                 Bundle bundle;
                 bundle.name = FreeNetName("$" + std::to_string(bit));
                 bundles_.push_back(std::move(bundle));
             }
-            bundles_[static_cast<std::size_t>(current)].bits.push_back(dense);
+            Bundle& bundle = bundles_[static_cast<std::size_t>(current)];
             owner_[static_cast<std::size_t>(dense)] = current;
-            position_[static_cast<std::size_t>(dense)] = count++;
+            position_[static_cast<std::size_t>(dense)] = bundle.length;
+            bundle.bits.push_back(dense);
+            bundle.places.push_back(bundle.length++);
         }
     }
 
@@ -516,7 +540,7 @@ private:
     /// Where a bit goes: the bundle that owns it, the power or the ground net, or nowhere.
     struct Place {
         int net;       // a bundle, or one of the codes below
-        int position;  // its place in the bundle
+        int position;  // its place in the bundle's chosen name
 
         static constexpr int kPower = -1;
         static constexpr int kGround = -2;
@@ -537,43 +561,21 @@ private:
         return {owner_[dense], position_[dense]};
     }
 
-    /// The name of the net a place belongs to, made on first use; empty for nowhere.
-    std::string NetOf(int net) {
-        if (net == Place::kNowhere) {
-            return std::string();
-        }
-        if (net == Place::kPower || net == Place::kGround) {
-            std::string& name = net == Place::kPower ? powerNet_ : groundNet_;
-            if (name.empty()) {
-                name = FreeNetName(net == Place::kPower ? "VCC" : "GND");
-                design_.nets.push_back(name);
-            }
-            return name;
-        }
-        Bundle& bundle = bundles_[static_cast<std::size_t>(net)];
-        if (!used_[static_cast<std::size_t>(net)]) {
-            used_[static_cast<std::size_t>(net)] = true;
-            design_.nets.push_back(bundle.name);
-        }
-        return bundle.name;
-    }
+    /// Bits [start, end) of a pin that go to the same place in order: consecutive places of
+    /// one bundle, or the same constant, or x and z bits.
+    struct BitRun {
+        std::size_t start;  // the first bit of the run
+        std::size_t end;    // one past its last bit
+        Place place;        // where its first bit goes
+    };
 
-    /// Connects a pin as its bits say: the whole pin when its bits are one run, else one
-    /// slice per run (offset and upto give the pin's indices). Constant runs are tied too.
-    void Connect(PinData& pin, const std::vector<BitCode>& bits, std::int64_t offset, bool upto) {
+    std::vector<BitRun> Runs(const std::vector<BitCode>& bits) const {
+        std::vector<BitRun> runs;
         if (bits.empty()) {
-            return;
+            return runs;
         }
-        /// Bits [start, end) of the pin that go to the same place in order.
-        struct Run {
-            std::size_t start;  // the first bit of the run
-            std::size_t end;    // one past its last bit
-            Place place;        // where its first bit goes
-        };
-        const std::size_t width = bits.size();
-        std::vector<Run> runs;
-        Run current{0, 1, PlaceOf(bits[0])};
-        for (std::size_t i = 1; i < width; ++i) {
+        BitRun current{0, 1, PlaceOf(bits[0])};
+        for (std::size_t i = 1; i < bits.size(); ++i) {
             const Place place = PlaceOf(bits[i]);
             const bool same =
                 place.net == current.place.net &&
@@ -584,30 +586,179 @@ private:
                 continue;
             }
             runs.push_back(current);
-            current = Run{i, i + 1, place};
+            current = BitRun{i, i + 1, place};
         }
         runs.push_back(current);
+        return runs;
+    }
 
-        if (runs.size() == 1) {
-            pin.net = NetOf(current.place.net);
-            pin.state.tie = Tie(current.place.net, width);
+    /// Marks where the runs of a connection start and end in their bundles: a net is cut
+    /// wherever a pin's part of it begins or ends, so that every piece is used whole.
+    void MarkCuts(const std::vector<BitCode>& bits) {
+        for (const BitRun& run : Runs(bits)) {
+            if (run.place.net < 0) {
+                continue;
+            }
+            std::vector<int>& cuts = cuts_[static_cast<std::size_t>(run.place.net)];
+            cuts.push_back(run.place.position);
+            cuts.push_back(run.place.position + static_cast<int>(run.end - run.start));
+        }
+    }
+
+    void SortCuts() {
+        for (std::vector<int>& cuts : cuts_) {
+            std::sort(cuts.begin(), cuts.end());
+            cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+        }
+    }
+
+    /// Bits [start, end) of a pin on one net: a piece of one bundle between two of its cuts,
+    /// one constant, or open bits.
+    struct Piece {
+        std::size_t start;  // the first bit of the piece
+        std::size_t end;    // one past its last bit
+        int net;            // a bundle or a code of Place
+        int position;       // the place of its first bit in the bundle's chosen name
+    };
+
+    /// Cuts each run of a connection at its bundle's cuts.
+    std::vector<Piece> Pieces(const std::vector<BitCode>& bits) const {
+        std::vector<Piece> pieces;
+        for (const BitRun& run : Runs(bits)) {
+            if (run.place.net < 0) {
+                pieces.push_back(Piece{run.start, run.end, run.place.net, 0});
+                continue;
+            }
+            const std::vector<int>& cuts = cuts_[static_cast<std::size_t>(run.place.net)];
+            const int first = run.place.position;
+            const int last = first + static_cast<int>(run.end - run.start);
+            int from = first;
+            auto cut = std::upper_bound(cuts.begin(), cuts.end(), first);
+            while (from < last) {
+                const int to = cut == cuts.end() ? last : std::min(*cut++, last);
+                pieces.push_back(Piece{run.start + static_cast<std::size_t>(from - first),
+                                       run.start + static_cast<std::size_t>(to - first),
+                                       run.place.net, from});
+                from = to;
+            }
+        }
+        return pieces;
+    }
+
+    /// The name of the net a piece is on, made on first use; empty for open bits. A piece
+    /// that is all of its bundle takes the bundle's name; another piece takes the name of the
+    /// net names whose bits are exactly its bits, else the bundle's name and its range.
+    std::string NetOf(const Piece& piece, const std::vector<BitCode>& bits) {
+        if (piece.net == Place::kNowhere) {
+            return std::string();
+        }
+        if (piece.net == Place::kPower || piece.net == Place::kGround) {
+            std::string& name = piece.net == Place::kPower ? powerNet_ : groundNet_;
+            if (name.empty()) {
+                name = FreeNetName(piece.net == Place::kPower ? "VCC" : "GND");
+                design_.nets.push_back(name);
+            }
+            return name;
+        }
+        const auto bundleIndex = static_cast<std::size_t>(piece.net);
+        auto made = pieceNets_[bundleIndex].find(piece.position);
+        if (made != pieceNets_[bundleIndex].end()) {
+            return made->second;
+        }
+        const Bundle& bundle = bundles_[bundleIndex];
+        const std::size_t width = piece.end - piece.start;
+        std::string name;
+        if (width == Owned(bundleIndex)) {
+            name = bundle.name;
+        } else {
+            std::vector<int> key;
+            key.reserve(width);
+            for (std::size_t i = piece.start; i < piece.end; ++i) {
+                key.push_back(dense_.at(bits[i]));
+            }
+            auto named = byBits_.find(key);
+            if (named != byBits_.end()) {
+                name = bundles_[named->second].name;
+            } else {
+                name = FreeNetName(bundle.name +
+                                   RangeLabel(bundle, piece.position,
+                                              piece.position + static_cast<int>(width) - 1));
+            }
+        }
+        pieceNets_[bundleIndex].emplace(piece.position, name);
+        design_.nets.push_back(name);
+        return name;
+    }
+
+    /// How many bits a bundle owns.
+    std::size_t Owned(std::size_t bundle) {
+        if (owned_.empty()) {
+            owned_.assign(bundles_.size(), 0);
+            for (int owner : owner_) {
+                if (owner >= 0) {
+                    ++owned_[static_cast<std::size_t>(owner)];
+                }
+            }
+        }
+        return owned_[bundle];
+    }
+
+    /// "[7:4]", or "[5]" for one bit: places first to last of a bundle's chosen name in its
+    /// indices.
+    static std::string RangeLabel(const Bundle& bundle, int first, int last) {
+        auto index = [&](int place) {
+            return bundle.upto ? bundle.offset + bundle.length - 1 - place : bundle.offset + place;
+        };
+        if (first == last) {
+            return "[" + std::to_string(index(first)) + "]";
+        }
+        return "[" + std::to_string(index(last)) + ":" + std::to_string(index(first)) + "]";
+    }
+
+    /// Connects a pin as its bits say: the whole pin when its bits are one piece, else one
+    /// slice per piece (offset and upto give the pin's indices). Constant pieces are tied too,
+    /// and a pin whose bits are all constants carries their value as a whole.
+    void Connect(PinData& pin, const std::vector<BitCode>& bits, std::int64_t offset, bool upto) {
+        if (bits.empty()) {
             return;
         }
+        const std::vector<Piece> pieces = Pieces(bits);
+        const std::size_t width = bits.size();
+        if (pieces.size() == 1) {
+            pin.net = NetOf(pieces.front(), bits);
+            pin.state.tie = Tie(pieces.front().net, width);
+            return;
+        }
+        pin.state.tie = ConstantValue(bits);
         auto index = [&](std::size_t position) {
             const std::int64_t step = static_cast<std::int64_t>(position);
             return static_cast<int>(upto ? offset + static_cast<std::int64_t>(width) - 1 - step
                                          : offset + step);
         };
-        for (const Run& run : runs) {
-            if (run.place.net == Place::kNowhere) {
+        for (const Piece& piece : pieces) {
+            if (piece.net == Place::kNowhere) {
                 continue;
             }
             SliceData slice;
-            slice.range = VxBusRange(index(run.end - 1), index(run.start));
-            slice.net = NetOf(run.place.net);
-            slice.state.tie = Tie(run.place.net, run.end - run.start);
+            slice.range = VxBusRange(index(piece.end - 1), index(piece.start));
+            slice.net = NetOf(piece, bits);
+            slice.state.tie = Tie(piece.net, piece.end - piece.start);
             pin.slices.push_back(std::move(slice));
         }
+    }
+
+    /// The digits of bits that are all constant 0 or 1, most significant first; empty when
+    /// any bit is not.
+    static std::string ConstantValue(const std::vector<BitCode>& bits) {
+        std::string value;
+        value.reserve(bits.size());
+        for (auto it = bits.rbegin(); it != bits.rend(); ++it) {
+            if (*it != kZero && *it != kOne) {
+                return std::string();
+            }
+            value.push_back(*it == kOne ? '1' : '0');
+        }
+        return value;
     }
 
     static std::string Tie(int net, std::size_t width) {
@@ -654,7 +805,17 @@ private:
                 AssignUnnamed(pin.bits);
             }
         }
-        used_.assign(bundles_.size(), false);
+        cuts_.assign(bundles_.size(), {});
+        for (const PortIn& port : ports_) {
+            MarkCuts(port.bits);
+        }
+        for (const CellIn& cell : cells_) {
+            for (const CellPinIn& pin : cell.pins) {
+                MarkCuts(pin.bits);
+            }
+        }
+        SortCuts();
+        pieceNets_.assign(bundles_.size(), {});
 
         std::unordered_set<std::string> instanceNames;
         for (const CellIn& cell : cells_) {
@@ -705,17 +866,20 @@ private:
         design_.instances.push_back(std::move(instance));
     }
 
-    Json::Checker check_;                            // checked access, naming the source
-    const NetlistOptions& options_;                  // primitives or not
-    ProgressMeter& progress_;                        // told how far the import has come
-    const rapidjson::Value* modules_ = nullptr;      // every module, for declared port widths
-    std::vector<PortIn> ports_;                      // the top module's ports
-    std::vector<CellIn> cells_;                      // its cells that become instances
-    std::vector<Bundle> bundles_;                    // its named bit lists, then unnamed runs
-    std::unordered_map<BitCode, int> dense_;         // bit number to dense number
-    std::vector<int> owner_;                         // by dense number: the owning bundle, or -1
-    std::vector<int> position_;                      // by dense number: the place in its bundle
-    std::vector<bool> used_;                         // by bundle: its net is in the design
+    Json::Checker check_;                             // checked access, naming the source
+    const NetlistOptions& options_;                   // primitives or not
+    ProgressMeter& progress_;                         // told how far the import has come
+    const rapidjson::Value* modules_ = nullptr;       // every module, for declared port widths
+    std::vector<PortIn> ports_;                       // the top module's ports
+    std::vector<CellIn> cells_;                       // its cells that become instances
+    std::vector<Bundle> bundles_;                     // its named bit lists, then unnamed runs
+    std::unordered_map<BitCode, int> dense_;          // bit number to dense number
+    std::vector<int> owner_;                          // by dense number: the owning bundle, or -1
+    std::vector<int> position_;                       // by dense number: the place in its bundle
+    std::map<std::vector<int>, std::size_t> byBits_;  // a named bit list to its bundle
+    std::vector<std::vector<int>> cuts_;  // by bundle: the places where pins' parts start or end
+    std::vector<std::unordered_map<int, std::string>> pieceNets_;  // by bundle: place to net made
+    std::vector<std::size_t> owned_;  // by bundle: how many bits it owns, counted on first use
     std::unordered_set<std::string> takenNetNames_;  // net names given or reserved
     std::string powerNet_;                           // the power net's name, once used
     std::string groundNet_;                          // the ground net's name, once used
