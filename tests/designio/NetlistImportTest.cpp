@@ -14,7 +14,6 @@
 #include <set>
 #include <sstream>
 #include <stdexcept>
-#include <sys/stat.h>
 #include <tuple>
 
 namespace {
@@ -606,36 +605,36 @@ std::string ReadAll(const std::string& path) {
 }
 
 TEST(NetlistRealDesigns, EveryNetlistLoadsWithTheCountsOfItsJson) {
-    const std::string folder = DIREDOZ_SHARED_DESIGNS;
-    struct stat status {};
-    if (stat(folder.c_str(), &status) != 0) {
-        GTEST_SKIP() << "no shared designs at " << folder;
-    }
     struct Run {
-        std::string file;  // in the shared folder
+        std::string path;  // the netlist
         std::string top;   // the top module asked for; empty for the marked one
         bool primitives;   // primitive cells included
     };
-    std::vector<Run> runs;
-    DIR* dir = opendir(folder.c_str());
-    ASSERT_TRUE(dir);
-    while (dirent* entry = readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name.size() > 5 && name.compare(name.size() - 5, 5, ".json") == 0) {
-            runs.push_back({name, "", true});
+    // The bundled netlist always, inner module included; the shared ones when present.
+    const std::string bundled = std::string(DIREDOZ_EXAMPLES) + "/picosoc_hx8kdemo.json";
+    std::vector<Run> runs{{bundled, "", true}, {bundled, "picosoc", true}};
+    const std::string folder = DIREDOZ_SHARED_DESIGNS;
+    if (DIR* dir = opendir(folder.c_str())) {
+        std::vector<Run> shared;
+        while (dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name.size() > 5 && name.compare(name.size() - 5, 5, ".json") == 0) {
+                shared.push_back({folder + "/" + name, "", true});
+            }
         }
+        closedir(dir);
+        std::sort(shared.begin(), shared.end(),
+                  [](const Run& a, const Run& b) { return a.path < b.path; });
+        EXPECT_FALSE(shared.empty());
+        runs.insert(runs.end(), shared.begin(), shared.end());
+        // An inner module with many instances, and one file without its primitive cells.
+        runs.push_back({folder + "/e203_soc.json", "e203_subsys_perips", true});
+        runs.push_back({folder + "/picosoc_hx8kdemo.json", "", false});
     }
-    closedir(dir);
-    std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.file < b.file; });
-    ASSERT_FALSE(runs.empty());
-    // Inner modules with many instances, and one file without its primitive cells.
-    runs.push_back({"picosoc_hx8kdemo.json", "picosoc", true});
-    runs.push_back({"e203_soc.json", "e203_subsys_perips", true});
-    runs.push_back({"picosoc_hx8kdemo.json", "", false});
 
     for (const Run& run : runs) {
-        SCOPED_TRACE(run.file + " " + run.top + (run.primitives ? "" : " without primitives"));
-        const std::string path = folder + "/" + run.file;
+        SCOPED_TRACE(run.path + " " + run.top + (run.primitives ? "" : " without primitives"));
+        const std::string& path = run.path;
         rapidjson::Document document;
         document.Parse(ReadAll(path).c_str());
         ASSERT_FALSE(document.HasParseError());

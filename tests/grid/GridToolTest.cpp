@@ -180,15 +180,11 @@ TEST(GridTool, GoldenOutputsOfTheBundledExample) {
 }
 
 TEST(GridTool, GoldenOutputOfARealNetlist) {
-    const std::string netlist = kDesigns + "/picosoc_hx8kdemo.json";
-    if (!Exists(netlist)) {
-        GTEST_SKIP() << "no shared designs at " << kDesigns;
-    }
-    ToolRun run = Tool("'" + netlist + "' --top picosoc --no-primitives --format json");
+    const std::string netlist = "examples/picosoc_hx8kdemo.json";
+    ToolRun run = Tool(netlist + " --top picosoc --no-primitives --format json");
     ASSERT_EQ(run.status, 0) << run.err;
     ExpectGolden(WithoutInput(run.out), "picosoc.json");
-    ToolRun text =
-        Tool("'" + netlist + "' --top picosoc --no-primitives --format text --width 160");
+    ToolRun text = Tool(netlist + " --top picosoc --no-primitives --format text --width 160");
     ASSERT_EQ(text.status, 0) << text.err;
     EXPECT_NE(text.out.find("Layout Net of picosoc"), std::string::npos);
 }
