@@ -505,18 +505,21 @@ Counts Expected(const rapidjson::Value& modules, const rapidjson::Value& module,
     return counts;
 }
 
-/// The bits of each net of a model, as the netlist gives them for every pin and slice on it:
-/// the nets that hold pins or slices carrying different bits, with those bits. Constant bits
-/// are -1 ("0") and -2 ("1").
-std::vector<std::string> NetsOfMixedBits(const rapidjson::Value& module, const VxModel& model) {
+/// What the bits of a netlist say of its model that the model does not.
+struct BitFaults {
+    std::vector<std::string> mixedNets;   // nets of pins or slices that carry different bits
+    std::vector<std::string> lostValues;  // constant pins and slices without their value
+};
+
+/// Walks every pin and slice of a model with the bits the netlist gives it: all those on a net
+/// must carry the same bits (constant bits are -1 for "0" and -2 for "1"; a piece of one
+/// constant carries it once), and one whose bits are all constants must carry their value.
+BitFaults FaultsOfBits(const rapidjson::Value& module, const VxModel& model) {
+    BitFaults faults;
     std::map<std::string, std::set<std::vector<long long>>> bitsOfNet;
     auto note = [&](const std::shared_ptr<VxPinBase>& pin, const std::vector<long long>& bits,
                     int offset, bool upto) {
         auto add = [&](const std::shared_ptr<VxPinBase>& part, int low, int high) {
-            auto net = part->GetNet().lock();
-            if (!net) {
-                return;
-            }
             // Indices to places: downto from offset, or upto from the top.
             std::vector<long long> carried;
             for (int index = low; index <= high; ++index) {
@@ -526,6 +529,17 @@ std::vector<std::string> NetsOfMixedBits(const rapidjson::Value& module, const V
             }
             if (upto) {
                 std::reverse(carried.begin(), carried.end());
+            }
+            std::string value;  // the constant's digits, most significant first
+            for (auto bit = carried.rbegin(); bit != carried.rend(); ++bit) {
+                value += *bit == -1 ? "0" : *bit == -2 ? "1" : "";
+            }
+            if (value.size() == carried.size() && part->GetConstantValue() != value) {
+                faults.lostValues.push_back(part->GetName(false) + " " + value);
+            }
+            auto net = part->GetNet().lock();
+            if (!net) {
+                return;
             }
             if (carried.front() < 0 &&
                 std::all_of(carried.begin(), carried.end(),
@@ -562,7 +576,6 @@ std::vector<std::string> NetsOfMixedBits(const rapidjson::Value& module, const V
             }
         }
     }
-    std::vector<std::string> mixed;
     for (const auto& entry : bitsOfNet) {
         if (entry.second.size() > 1) {
             std::string text = entry.first + ":";
@@ -573,10 +586,10 @@ std::vector<std::string> NetsOfMixedBits(const rapidjson::Value& module, const V
                 }
                 text += " ]";
             }
-            mixed.push_back(text.substr(0, 300));
+            faults.mixedNets.push_back(text.substr(0, 300));
         }
     }
-    return mixed;
+    return faults;
 }
 
 Counts Actual(const VxModel& model) {
@@ -656,7 +669,9 @@ TEST(NetlistRealDesigns, EveryNetlistLoadsWithTheCountsOfItsJson) {
         EXPECT_EQ(actual.nets, expected.nets);
         EXPECT_EQ(actual.slices, expected.slices);
         EXPECT_GT(actual.instances, 0u);
-        EXPECT_EQ(NetsOfMixedBits(modules[top.c_str()], *d.model), std::vector<std::string>{});
+        const BitFaults faults = FaultsOfBits(modules[top.c_str()], *d.model);
+        EXPECT_EQ(faults.mixedNets, std::vector<std::string>{});
+        EXPECT_EQ(faults.lostValues, std::vector<std::string>{});
     }
 }
 
