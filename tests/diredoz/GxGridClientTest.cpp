@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,69 @@ TEST_F(GridClient, FeedsItsLayoutsByTheirConstantPinRuleAndTellsEachBatch) {
     recorder.events.clear();
     d.In("U1", "e");
     EXPECT_TRUE(recorder.events.empty());
+}
+
+TEST_F(GridClient, HoldsBackABusConnectedOnlyThroughItsSlicesWhileThatLasts) {
+    auto bus = d.Bus("U3", "d", "[3:0]", VxDirection::Input);
+    auto low = d.Slice(bus, "[1:0]", "n1");
+    grid->Syncronize(true);
+    GxGridClient client(grid);
+    auto net = GxLayout::GetDefaultNetLayout(grid, false);
+    client.AddLayout(net, true);
+    const auto busPin = grid->GetGxPin(bus);
+    const auto slicePin = grid->GetGxPin(low);
+    ASSERT_TRUE(busPin && slicePin);
+    const auto shows = [&](const std::shared_ptr<GxPin>& pin) {
+        return net->GetLeftPins()->contains(pin) && net->GetTopPins()->contains(pin);
+    };
+    EXPECT_TRUE(shows(busPin)) << "off by default: the grid shows every pin";
+
+    client.SetBusesThroughSlices(true);
+    EXPECT_FALSE(shows(busPin));
+    EXPECT_FALSE(busPin->IsEnabledByDefault()) << "a reset must not bring it back";
+    EXPECT_TRUE(shows(slicePin));
+    EXPECT_EQ(client.GetBusesHeldBack().size(), 1u);
+    EXPECT_EQ(AllBuckets(*net), AllBuckets(*Fresh(true)));
+
+    // Edits that change what the bus's connections say: a net of its own lets it go, losing
+    // that net holds it back again, and losing the last connected slice lets it go for good.
+    struct Step {
+        const char* what;
+        std::function<void()> edit;
+        bool shown;
+    };
+    const Step steps[] = {
+        {"the bus gets a net of its own", [&] { d.model->Connect(bus, d.Net("n2")); }, true},
+        {"the bus leaves its net", [&] { d.model->Disconnect(bus); }, false},
+        {"the slice leaves its net", [&] { d.model->Disconnect(low); }, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        {
+            VxUpdateBatch batch(*d.model);
+            step.edit();
+        }
+        EXPECT_EQ(shows(busPin), step.shown);
+        EXPECT_EQ(busPin->IsVisible(), step.shown);
+        EXPECT_EQ(client.GetBusesHeldBack().size(), step.shown ? 0u : 1u);
+        EXPECT_EQ(AllBuckets(*net), AllBuckets(*Fresh(true)));
+        EXPECT_EQ(net->Check(), "");
+    }
+
+    // Held back again, then the rule is turned off: the bus is visible and fed once more.
+    d.model->Connect(low, d.Net("n1"));
+    ASSERT_FALSE(shows(busPin));
+    client.SetBusesThroughSlices(false);
+    EXPECT_TRUE(shows(busPin));
+    EXPECT_TRUE(busPin->IsVisible());
+    EXPECT_TRUE(client.GetBusesHeldBack().empty());
+
+    // A held-back bus that leaves the design leaves the held set with it.
+    client.SetBusesThroughSlices(true);
+    ASSERT_EQ(client.GetBusesHeldBack().size(), 1u);
+    d.model->RemovePin(bus);
+    EXPECT_TRUE(client.GetBusesHeldBack().empty());
+    EXPECT_EQ(AllBuckets(*net), AllBuckets(*Fresh(true)));
 }
 
 }  // namespace

@@ -58,6 +58,20 @@ public:
     void AddListener(GxGridListener* listener);
     void RemoveListener(GxGridListener* listener);
 
+    /// With on true, a bus whose bits connect only through its slices (no net of its own, some
+    /// slice on a net) is shown by its slices alone: the client makes its grid pin not visible,
+    /// so that it is not enabled (a reset does not bring it back and a hidden-pin record does
+    /// not count it), and takes it out of every layout it follows. Such a bus comes back when
+    /// it has a net of its own again or no connected slice left. The client checks every bus
+    /// now and, at the end of each grid batch, the buses the batch touched (a slice or a bit
+    /// stands for its bus) and those it holds back, before its listeners hear of the end. With
+    /// on false the buses it holds back are made visible and fed again. Off by default: the
+    /// grid model itself shows every pin.
+    void SetBusesThroughSlices(bool on);
+    bool GetBusesThroughSlices() const { return busesThroughSlices_; }
+    /// The buses the client holds back (see SetBusesThroughSlices).
+    const GxPinSet& GetBusesHeldBack() const { return *heldBack_; }
+
     /// Feeds one layout the given pins on both axes as added pins, by the client's rule.
     static void FeedAdded(GxLayout& layout, const std::shared_ptr<GxPinSet>& pins);
 
@@ -69,11 +83,16 @@ public:
 
 private:
     void Tell(GxGridListener::EventKind kind, const GxPinSet* pins);
+    /// Holds back or lets go the given buses (and the buses of the given slices and bits) as
+    /// their connections now say, and every bus held back so far.
+    void CheckBuses(const std::vector<std::shared_ptr<GxPinSet>>& touched);
 
     std::shared_ptr<DiRedoz> grid_;                   // where the client is registered
     std::vector<std::shared_ptr<GxLayout>> layouts_;  // fed with every event
     std::vector<GxGridListener*> listeners_;          // told about events and batches
     GxGridBatch batch_;                               // what the open batch brought so far
+    bool busesThroughSlices_ = false;                 // buses connected by slices held back
+    std::shared_ptr<GxPinSet> heldBack_;              // the buses made not visible for that
 };
 
 }  // namespace Diredoz

@@ -2,6 +2,7 @@
 #include "layout/GxGridClient.h"
 
 #include "QelAssert.h"
+#include "VxPin.h"
 
 #include <algorithm>
 #include <utility>
@@ -18,7 +19,8 @@ void GxGridListener::OnGridEvent(EventKind, const GxPinSet*) {}
 
 void GxGridListener::OnGridBatch(const GxGridBatch&) {}
 
-GxGridClient::GxGridClient(std::shared_ptr<DiRedoz> grid) : grid_(std::move(grid)) {
+GxGridClient::GxGridClient(std::shared_ptr<DiRedoz> grid)
+    : grid_(std::move(grid)), heldBack_(std::make_shared<GxPinSet>()) {
     if (!grid_) {
         QEL_REPORT();
         return;
@@ -65,6 +67,102 @@ void GxGridClient::RemoveListener(GxGridListener* listener) {
     listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
 }
 
+namespace {
+
+/// The bus a grid pin stands for here: the pin's own design pin when it is a bus, the bus of a
+/// slice or a bit; empty for any other pin or a pin whose design pin is gone.
+std::shared_ptr<Vxmodel::VxBusPin> BusOf(const GxPin& pin) {
+    const std::shared_ptr<Vxmodel::VxPinBase> design = pin.GetVxPin();
+    if (auto bus = std::dynamic_pointer_cast<Vxmodel::VxBusPin>(design)) {
+        return bus;
+    }
+    if (auto slice = std::dynamic_pointer_cast<Vxmodel::VxSlicePin>(design)) {
+        return slice->GetBus().lock();
+    }
+    if (auto bit = std::dynamic_pointer_cast<Vxmodel::VxScalarPin>(design)) {
+        return bit->GetBus().lock();
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void GxGridClient::SetBusesThroughSlices(bool on) {
+    if (on == busesThroughSlices_) {
+        return;
+    }
+    busesThroughSlices_ = on;
+    if (!grid_) {
+        return;
+    }
+    if (on) {
+        CheckBuses({grid_->GetEnabledPins()});
+        return;
+    }
+    // Every bus held back comes back, visible and fed.
+    const std::shared_ptr<GxPinSet> back = std::exchange(heldBack_, std::make_shared<GxPinSet>());
+    for (const auto& pin : *back) {
+        pin->SetVisible(true);
+    }
+    for (const auto& layout : layouts_) {
+        FeedAdded(*layout, back);
+    }
+}
+
+void GxGridClient::CheckBuses(const std::vector<std::shared_ptr<GxPinSet>>& touched) {
+    if (!busesThroughSlices_ || !grid_) {
+        return;
+    }
+    // The buses to look at: those held back so far and those of the touched pins.
+    std::vector<std::shared_ptr<GxPin>> buses(heldBack_->begin(), heldBack_->end());
+    for (const auto& pins : touched) {
+        if (!pins) {
+            continue;
+        }
+        for (const auto& pin : *pins) {
+            if (const auto bus = BusOf(*pin)) {
+                if (auto gridPin = grid_->GetGxPin(bus)) {
+                    buses.push_back(std::move(gridPin));
+                }
+            }
+        }
+    }
+    auto hold = std::make_shared<GxPinSet>();
+    auto release = std::make_shared<GxPinSet>();
+    for (const auto& pin : buses) {
+        const std::shared_ptr<Vxmodel::VxPinBase> design = pin->GetVxPin();
+        const bool held = heldBack_->contains(pin);
+        if (!design) {
+            // The grid model removes it with its design pin; nothing to show again.
+            heldBack_->erase(pin);
+            continue;
+        }
+        const bool throughSlices = design->IsPartiallyConnected();
+        if (throughSlices && !held) {
+            hold->insert(pin);
+        } else if (!throughSlices && held) {
+            release->insert(pin);
+        }
+    }
+    for (const auto& pin : *hold) {
+        pin->SetVisible(false);
+        heldBack_->insert(pin);
+    }
+    for (const auto& pin : *release) {
+        pin->SetVisible(true);
+        heldBack_->erase(pin);
+    }
+    for (const auto& layout : layouts_) {
+        if (!hold->empty()) {
+            layout->RemoveLeftPins(hold);
+            layout->RemoveTopPins(hold);
+        }
+        if (!release->empty()) {
+            FeedAdded(*layout, release);
+        }
+    }
+}
+
 void GxGridClient::FeedAdded(GxLayout& layout, const std::shared_ptr<GxPinSet>& pins) {
     const std::shared_ptr<GxPinSet> shown = layout.RemoveConstPins(pins);
     layout.AddLeftPins(shown);
@@ -85,6 +183,12 @@ void GxGridClient::OnBegin(std::shared_ptr<GxBeginEvent>) {
 }
 
 void GxGridClient::OnEnd(std::shared_ptr<GxEndEvent>) {
+    if (busesThroughSlices_) {
+        for (const auto& pin : *batch_.removed) {
+            heldBack_->erase(pin);
+        }
+        CheckBuses({batch_.added, batch_.changed});
+    }
     Tell(GxGridListener::End, nullptr);
     const GxGridBatch batch = std::exchange(batch_, GxGridBatch());
     const std::vector<GxGridListener*> listeners = listeners_;
