@@ -117,8 +117,8 @@ TEST(Viewer, TheExampleEditsBatchByBatchEqualAFreshRunOnTheEditedDesign) {
     ViewerWindow window(session);
     window.resize(900, 500);
     window.show();
-    QAbstractItemModelTester tester(&session.GetModel(),
-                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
+    // The model's own test runs it under the tester; here the tester watches what the views
+    // see, the model under the search filter.
     QAbstractItemModelTester proxyTester(window.GetProxy(),
                                          QAbstractItemModelTester::FailureReportingMode::Fatal);
     QSignalSpy resets(&session.GetModel(), &QAbstractItemModel::modelAboutToBeReset);

@@ -27,9 +27,8 @@ struct Run {
     std::string search;      // the search box's text at the start
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
+/// Reads the command line, opens the design and runs the window; answers the exit code.
+int Main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     Run run;
     DiredozView::ViewerOptions& o = run.options;
@@ -97,6 +96,18 @@ int main(int argc, char** argv) {
         }
         return QApplication::exec();
     } catch (const std::exception& error) {
+        std::cerr << "diredoz-view: " << error.what() << "\n";
+        return kExitBadInput;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return Main(argc, argv);
+    } catch (const std::exception& error) {
+        // What the run's own handler does not take: a command line that could not be built.
         std::cerr << "diredoz-view: " << error.what() << "\n";
         return kExitBadInput;
     }
