@@ -1,10 +1,10 @@
 // Uses the installed Qt model: a design's net layout fed by a grid client and shown by the
 // model, which follows an edit row by row.
-#include "GxGridModel.h"
-#include "VxModel.h"
-#include "layout/GxGridClient.h"
-#include "layout/GxLayout.h"
-#include "model/DiRedoz.h"
+#include <diredoz/layout/GxGridClient.h>
+#include <diredoz/layout/GxLayout.h>
+#include <diredoz/model/DiRedoz.h>
+#include <diredoz/qt/GxGridModel.h>
+#include <diredoz/vxmodel/VxModel.h>
 
 #include <QCoreApplication>
 
