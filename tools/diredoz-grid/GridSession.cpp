@@ -3,7 +3,12 @@
 #include "SafeText.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 #include <ostream>
+#include <sstream>
+#include <stdexcept>
 
 namespace DiredozGrid {
 
@@ -43,9 +48,46 @@ void LayoutFollower::OnGridEvent(EventKind kind, const Diredoz::GxPinSet* pins) 
 
 Session::Session() : core(std::make_shared<VxengineCore>()), design(Vxmodel::VxModel::Get(core)) {}
 
+Designio::InputKind Session::Load(const std::string& path, const std::string& top,
+                                  bool primitives) {
+    Designio::NetlistOptions options;
+    options.includePrimitives = primitives;
+    return Designio::ReadDesignInputFile(path, top, *design, options);
+}
+
 void Session::StartGrid() {
     grid = Diredoz::DiRedoz::GetModel(core);
     follower = std::make_unique<LayoutFollower>(grid);
+}
+
+std::shared_ptr<Diredoz::GxLayout> Session::OpenLayout(const std::string& spec, bool drc) const {
+    if (spec == "net") {
+        return Diredoz::GxLayout::GetDefaultNetLayout(grid, drc);
+    }
+    if (spec == "instance") {
+        return Diredoz::GxLayout::GetDefaultInstanceLayout(grid, drc);
+    }
+    const std::string text = ReadTextFile(spec);
+    try {
+        return Diredoz::GxLayout::FromXML(grid, text);
+    } catch (const std::exception& error) {
+        throw std::runtime_error(spec + ": not a layout text (" + error.what() + ")");
+    }
+}
+
+std::string ReadTextFile(const std::string& path) {
+    errno = 0;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        throw std::runtime_error(
+            path + ": cannot open: " + (errno ? std::strerror(errno) : "the file cannot be read"));
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) {
+        throw std::runtime_error(path + ": cannot read the file");
+    }
+    return text.str();
 }
 
 }  // namespace DiredozGrid

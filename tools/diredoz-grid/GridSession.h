@@ -7,6 +7,7 @@
 #include "model/DiRedoz.h"
 #include "model/GxEvent.h"
 
+#include "DesignInput.h"
 #include "VxModel.h"
 #include "VxengineCore.h"
 
@@ -37,14 +38,26 @@ private:
 struct Session {
     /// An engine core with an empty design.
     Session();
+    /// Reads a design file or a synthesis netlist (one module of it, with or without its
+    /// primitive cells) into the empty design; answers which it was. Bad input throws.
+    Designio::InputKind Load(const std::string& path, const std::string& top, bool primitives);
     /// Makes the grid model of the loaded design and the client that feeds its events to the
     /// layout (set later with the follower's SetLayout).
     void StartGrid();
+    /// The layout a command line names, from StartGrid on: "net" or "instance" for a default
+    /// layout (with the design-rule column if drc), anything else the path of a saved layout
+    /// text. It holds no pins yet. A file that cannot be read or is not a layout text throws
+    /// std::runtime_error naming it.
+    std::shared_ptr<Diredoz::GxLayout> OpenLayout(const std::string& spec, bool drc) const;
 
     std::shared_ptr<VxengineCore> core;        // owns the models
     std::shared_ptr<Vxmodel::VxModel> design;  // the design database
     std::shared_ptr<Diredoz::DiRedoz> grid;    // the grid model, from StartGrid on
     std::unique_ptr<LayoutFollower> follower;  // feeds the layout, from StartGrid on
 };
+
+/// The whole content of a file; one that cannot be opened or read throws std::runtime_error
+/// naming it and the reason.
+std::string ReadTextFile(const std::string& path);
 
 }  // namespace DiredozGrid

@@ -64,6 +64,15 @@ public:
     /// Sorts the columns by value: a layout change.
     void SortColumns(bool ascending);
 
+    /// Lazy opening: with this on, a collapsed group that folds pins reports children
+    /// (hasChildren) while it has no rows, so that a view offers to open it; the view then
+    /// opens it with SetCollapsed(index, false), and only then are its rows read. A grid
+    /// opened with its groups collapsed thus reads only the groups a user opens. Off by
+    /// default. (Not fetchMore: a proxy or a model tester may fetch any parent at any time,
+    /// even while another change is told, and opening a group changes the layout.)
+    void SetFoldedExpandable(bool on) { foldedExpandable_ = on; }
+    bool IsFoldedExpandable() const { return foldedExpandable_; }
+
     QModelIndex index(int row, int column,
                       const QModelIndex& parent = QModelIndex()) const override;
     QModelIndex parent(const QModelIndex& child) const override;
@@ -102,6 +111,7 @@ private:
     std::vector<std::unique_ptr<GxGridRow>> dropped_;  // rows removed during a layout change
     std::vector<GxGridRow*> changed_;  // rows whose text changed during a layout change
     bool headerChanged_ = false;       // the header's text changed; told after the change
+    bool foldedExpandable_ = false;    // collapsed groups report children
 };
 
 }  // namespace DiredozQt

@@ -106,7 +106,12 @@ int GxGridModel::columnCount(const QModelIndex& parent) const {
 }
 
 bool GxGridModel::hasChildren(const QModelIndex& parent) const {
-    return rowCount(parent) > 0;
+    if (rowCount(parent) > 0) {
+        return true;
+    }
+    // A collapsed group that folds pins can be opened.
+    const GxGridRow* row = foldedExpandable_ && parent.column() == 0 ? GetRow(parent) : nullptr;
+    return row && row->kind == GxGridRow::Group && row->collapsed && row->pins > 0;
 }
 
 QVariant GxGridModel::data(const QModelIndex& index, int role) const {
