@@ -478,12 +478,17 @@ TEST(GridToolText, NamesFromTheInputAreSafeInEveryFormat) {
     EXPECT_NE(csv.out.find(",\"cr\rx:t\","), std::string::npos) << csv.out;
     EXPECT_EQ(DiredozGrid::ValidUtf8(csv.out), csv.out);
 
-    for (const char* format : {"text --width 100", "html"}) {
-        SCOPED_TRACE(format);
-        ToolRun run = Tool(input + " --format " + format);
+    // The page carries its names as JSON data, where the written-out backslash is escaped.
+    const struct {
+        const char* format;
+        const char* written;  // how the escape character of a name is written out
+    } pages[] = {{"text --width 100", "esc\\x1b[2J"}, {"html", "esc\\\\x1b[2J"}};
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.format);
+        ToolRun run = Tool(input + " --format " + page.format);
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.out.find_first_of("\x1b\x07\r"), std::string::npos);
-        EXPECT_NE(run.out.find("esc\\x1b[2J"), std::string::npos);
+        EXPECT_NE(run.out.find(page.written), std::string::npos);
         EXPECT_NE(run.out.find("bad\xEF\xBF\xBD\xEF\xBF\xBD"), std::string::npos);
         EXPECT_EQ(DiredozGrid::ValidUtf8(run.out), run.out);
     }

@@ -34,25 +34,20 @@ struct SmallGrid {
         session.grid->Syncronize(true);
     }
 
-    /// Each visible row as "G<level> value (pins)" or "pin: column=names ...".
+    /// Each row as "G<level> value (pins)" or "pin: column=text ...".
     static std::vector<std::string> Lines(const GridView& grid) {
         std::vector<std::string> lines;
-        for (const RowView& row : grid.rows) {
-            if (row.folded) {
+        for (const Diredoz::GxGridRow* row : grid.rows) {
+            if (row->kind == Diredoz::GxGridRow::Group) {
+                lines.push_back("G" + std::to_string(row->level) + " " +
+                                (row->display.empty() ? row->value : row->display) + " (" +
+                                std::to_string(row->pins) +
+                                (row->collapsed ? ", collapsed)" : ")"));
                 continue;
             }
-            if (row.kind == RowView::Group) {
-                lines.push_back("G" + std::to_string(row.level) + " " +
-                                (row.display.empty() ? row.value : row.display) + " (" +
-                                std::to_string(row.pins) + (row.collapsed ? ", collapsed)" : ")"));
-                continue;
-            }
-            std::string line = row.value + ":";
-            for (const CellView& cell : row.cells) {
-                line += " " + grid.columns[cell.column].value + "=";
-                for (const auto& pin : cell.pins) {
-                    line += pin;
-                }
+            std::string line = row->value + ":";
+            for (const Diredoz::GxGridCell& cell : row->cells) {
+                line += " " + grid.Columns()[cell.column].value + "=" + cell.text;
             }
             lines.push_back(line);
         }
@@ -70,10 +65,10 @@ TEST(GridView, RowsGroupedByNetWithLinkedCells) {
               (std::vector<std::string>{
                   "G0 n1 (2)", "G1 (Scalar) (2)", "U1:a: U2=b", "U2:b: U1=a", "G0 n2 (1)",
                   "G1 (Scalar) (1)", "U2:c:", "G0 (unconnected) (1)", "G1 (Scalar) (1)", "U3:d:"}));
-    ASSERT_EQ(grid.columns.size(), 3u);
-    EXPECT_EQ(grid.columns[0].value, "U1");
-    EXPECT_EQ(grid.columns[2].pins, 1u);
-    EXPECT_EQ(grid.pinRows, 4u);
+    ASSERT_EQ(grid.Columns().size(), 3u);
+    EXPECT_EQ(grid.Columns()[0].value, "U1");
+    EXPECT_EQ(grid.Columns()[2].pins, 1u);
+    EXPECT_EQ(grid.projection.pinRows, 4u);
     EXPECT_EQ(grid.rowFields.at(0).name, "Net");
     EXPECT_EQ(grid.rowFields.at(1).buckets.at(0).value, "(Scalar)");
 }
@@ -85,8 +80,8 @@ TEST(GridView, CollapsedGroupsFoldTheirRows) {
         SmallGrid::Lines(grid),
         (std::vector<std::string>{"G0 n1 (2, collapsed)", "G0 n2 (1)", "G1 (Scalar) (1)",
                                   "U2:c:", "G0 (unconnected) (1)", "G1 (Scalar) (1)", "U3:d:"}));
-    EXPECT_EQ(grid.pinRows, 2u);
-    EXPECT_EQ(grid.hiddenPins, 2u);
+    EXPECT_EQ(grid.projection.pinRows, 2u);
+    EXPECT_EQ(grid.projection.foldedPins, 2u);
     EXPECT_EQ(grid.rowFields.at(0).collapsedKeys, (std::vector<std::string>{":n1"}));
 }
 
@@ -130,11 +125,12 @@ TEST(GridOutput, FormatsAgreeOnTheRows) {
     EXPECT_NE(json.find("{\"kind\": \"pin\", \"pin\": \"U1:a\""), std::string::npos);
 
     const std::string csv = RenderCsv(grid);
-    EXPECT_EQ(csv.substr(0, csv.find('\n')), "Net,Slice,Pin,U1,U2,U3");
-    EXPECT_NE(csv.find("n1,,U1:a,,b,\n"), std::string::npos);
+    EXPECT_EQ(csv.substr(0, csv.find('\n')), "Net,Slice,Pin,Direction,U1,U2,U3");
+    EXPECT_NE(csv.find("n1,,U1:a,output,,b,\n"), std::string::npos) << csv;
 
     const std::string text = RenderText(grid, source, 40);
-    EXPECT_NE(text.find("- Net: n1 (2 pins)"), std::string::npos);
+    EXPECT_NE(text.find("- Net: n1 (2 pins, driver U1:a)"), std::string::npos) << text;
+    EXPECT_NE(text.find("- Net: n2 (1 pin, no driver)"), std::string::npos) << text;
     const std::string narrow = RenderText(grid, source, 20);
     EXPECT_NE(narrow.find("more columns do not fit"), std::string::npos);
 

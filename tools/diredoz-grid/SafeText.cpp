@@ -127,6 +127,28 @@ std::string FirstColumns(const std::string& text, std::size_t count) {
     return text.substr(0, end);
 }
 
+std::string MiddleCut(const std::string& text, std::size_t width) {
+    const std::size_t columns = Columns(text);
+    if (columns <= width) {
+        return text;
+    }
+    if (width == 0) {
+        return std::string();
+    }
+    const std::size_t head = width / 2;  // the ~ and the tail take the rest
+    const std::size_t tail = width - 1 - head;
+    std::string out = FirstColumns(text, head) + "~";
+    // The last tail characters: skip the first columns - tail of them.
+    std::size_t start = 0;
+    for (std::size_t seen = 0; start < text.size(); ++start) {
+        if ((static_cast<unsigned char>(text[start]) & 0xC0u) != 0x80u &&
+            seen++ == columns - tail) {
+            break;
+        }
+    }
+    return out + text.substr(start);
+}
+
 std::string CsvCell(const std::string& text) {
     std::string valid = ValidUtf8(text);
     const bool formula =

@@ -24,6 +24,11 @@ std::size_t Columns(const std::string& text);
 /// The first count characters of valid UTF-8 text, never a part of one.
 std::string FirstColumns(const std::string& text, std::size_t count);
 
+/// Printable text fitted to width characters: as it is when it fits, else its first and last
+/// characters around a ~ in the middle, so that both ends of a long name stay readable
+/// ("$flatten\x_aq_top~dcache_wen" rather than a cut after the prefix).
+std::string MiddleCut(const std::string& text, std::size_t width);
+
 /// One CSV cell: ValidUtf8, quoted when it holds a comma, a quote, a line feed or a carriage
 /// return; a cell that starts with =, +, -, @, a tab or a carriage return is quoted with a
 /// single quote in front, so that a spreadsheet takes it as text and never as a formula.

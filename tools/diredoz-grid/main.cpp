@@ -59,6 +59,7 @@ struct Options {
     std::string edits;
     bool trace = false;
     std::string format = "text";
+    bool longForm = false;
     std::string output;
     std::size_t width = 0;
 };
@@ -210,6 +211,9 @@ void HideNets(GxLayout& layout, const std::string& pattern) {
 }
 
 int Run(const Options& options) {
+    if (options.longForm && options.format != "csv" && options.format != "json") {
+        throw UsageError("--long: only --format csv and json have a long form");
+    }
     // Outputs that would replace an input are refused before anything is read.
     const bool layoutFile = options.layout != "net" && options.layout != "instance";
     std::vector<NamedFile> inputs = {{"input", InputTarget(options.input)}};
@@ -300,15 +304,7 @@ int Run(const Options& options) {
     }
 
     const std::set<std::string> collapse(options.collapse.begin(), options.collapse.end());
-    GridView grid = BuildGridView(*layout, collapse);
-    for (const auto& value : collapse) {
-        const bool found = std::any_of(grid.rows.begin(), grid.rows.end(), [&](const RowView& r) {
-            return r.kind == RowView::Group && r.value == value;
-        });
-        if (!found) {
-            throw UsageError("--collapse " + value + ": no group has this value");
-        }
-    }
+    const GridView grid = BuildGridView(*layout, collapse);
 
     const GridSource source{options.input, session.design->GetTopInstance()->GetName()};
     std::string text;
@@ -320,9 +316,9 @@ int Run(const Options& options) {
         }
         text = RenderText(grid, source, width ? width : 120);
     } else if (options.format == "csv") {
-        text = RenderCsv(grid);
+        text = options.longForm ? RenderCsvLong(grid) : RenderCsv(grid);
     } else if (options.format == "json") {
-        text = RenderJson(grid, source);
+        text = options.longForm ? RenderJsonLong(grid, source) : RenderJson(grid, source);
     } else {
         text = RenderHtml(grid, source);
     }
@@ -400,6 +396,9 @@ int ParseAndRun(int argc, char** argv) {
     app.add_flag("--trace", options.trace, "print the grid events of each batch on standard error");
     app.add_option("--format", options.format, "text, csv, json or html (default text)")
         ->check(CLI::IsMember({"text", "csv", "json", "html"}));
+    app.add_flag("--long", options.longForm,
+                 "csv and json: one line per pin (net, instance, port, slice, direction, width, "
+                 "constant) in place of the grid");
     app.add_option("-o,--output", options.output, "write the grid to this file, not to the output");
     app.add_option("--width", options.width, "width of the text format (default $COLUMNS or 120)");
     try {

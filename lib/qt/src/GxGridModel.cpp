@@ -101,7 +101,7 @@ int GxGridModel::columnCount(const QModelIndex& parent) const {
     // Under a parent the columns are its rows' cells: while columns come and go, parent by
     // parent, each parent counts what its own rows hold.
     const Rows& rows = ChildrenOf(GetRow(parent));
-    const std::size_t cells = rows.empty() ? grid_.columns.size() : rows.front()->cells.size();
+    const std::size_t cells = rows.empty() ? grid_.columns.size() : rows.front()->columns;
     return static_cast<int>(cells + 1);
 }
 
@@ -138,8 +138,8 @@ QVariant GxGridModel::data(const QModelIndex& index, int role) const {
         }
     }
     const std::size_t cell = static_cast<std::size_t>(index.column()) - 1;
-    if ((role == Qt::DisplayRole || role == Qt::ToolTipRole) && cell < row->cells.size()) {
-        return Text(row->cells[cell]);
+    if ((role == Qt::DisplayRole || role == Qt::ToolTipRole) && cell < row->columns) {
+        return Text(row->GetCell(cell));
     }
     return QVariant();
 }
@@ -350,7 +350,7 @@ void GxGridModel::ApplyColumns(std::vector<GxGridColumn>& next) {
                 current.erase(current.begin() + from, current.begin() + to);
             }
             for (const auto& row : ChildrenOf(parent)) {
-                row->cells.erase(row->cells.begin() + from, row->cells.begin() + to);
+                row->RemoveColumns(first, end);
             }
             if (!silent_) {
                 endRemoveColumns();
@@ -389,8 +389,7 @@ void GxGridModel::ApplyColumns(std::vector<GxGridColumn>& next) {
                                 current.begin() + from + 1);
                 }
                 for (const auto& row : ChildrenOf(parent)) {
-                    std::rotate(row->cells.begin() + at, row->cells.begin() + from,
-                                row->cells.begin() + from + 1);
+                    row->MoveColumn(j, i);
                 }
                 if (announced) {
                     endMoveColumns();
@@ -413,7 +412,7 @@ void GxGridModel::ApplyColumns(std::vector<GxGridColumn>& next) {
                                next.begin() + static_cast<std::ptrdiff_t>(end));
             }
             for (const auto& row : ChildrenOf(parent)) {
-                row->cells.insert(row->cells.begin() + at, count, std::string());
+                row->InsertColumns(i, count);
             }
             if (!silent_) {
                 endInsertColumns();
