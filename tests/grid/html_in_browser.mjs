@@ -1,40 +1,18 @@
-// Opens the grid page of diredoz-grid in headless Chromium through ChromeDriver (WebDriver over
-// HTTP, with Node's own fetch): the page renders, its visible pin rows match the JSON output,
-// and clicking a group header closes the group.
+// Opens the grid page of diredoz-grid in headless Chromium: the page draws its first rows from
+// the embedded data, its rows match the JSON output, the search box shows only matching rows,
+// collapse all leaves the top groups, expand all brings every row back, and clicking a group
+// header closes the group.
 // Usage: node html_in_browser.mjs PAGE.html GRID.json
 // Exits 0 on success, 1 on a failed check, 77 when Chromium or ChromeDriver is missing.
-import { spawn } from "node:child_process";
-import { existsSync, readFileSync } from "node:fs";
+import { readFileSync } from "node:fs";
 import { resolve } from "node:path";
+import { findBrowser, openBrowser } from "../../tools/browser/webdriver.mjs";
 
 const [page, jsonPath] = process.argv.slice(2);
-const chromium = ["/usr/bin/chromium", "/usr/bin/chromium-browser"].find(existsSync);
-const driverPath = ["/usr/bin/chromedriver"].find(existsSync);
-if (!chromium || !driverPath) {
+const found = findBrowser();
+if (!found) {
   console.log("chromium or chromedriver is not installed; skipping");
   process.exit(77);
-}
-
-const port = 9500 + Math.floor(Math.random() * 400);
-const driver = spawn(driverPath, [`--port=${port}`], { stdio: "ignore" });
-const base = `http://127.0.0.1:${port}`;
-let session = null;
-
-async function call(method, path, body) {
-  const response = await fetch(base + path, {
-    method,
-    headers: { "Content-Type": "application/json" },
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
-  const data = await response.json();
-  if (!response.ok) {
-    throw new Error(`${method} ${path}: ${JSON.stringify(data.value)}`);
-  }
-  return data.value;
-}
-
-async function script(source) {
-  return call("POST", `/session/${session}/execute/sync`, { script: source, args: [] });
 }
 
 function check(condition, message) {
@@ -43,64 +21,81 @@ function check(condition, message) {
   }
 }
 
-const visibleRows = "return Array.from(document.querySelectorAll('#grid tbody tr'))" +
-  ".filter(r => getComputedStyle(r).display !== 'none').length;";
-const visiblePins = "return Array.from(document.querySelectorAll('#grid tbody tr.pin'))" +
-  ".filter(r => getComputedStyle(r).display !== 'none').length;";
+// Rows the page counts as shown (it draws only those in view), and the rows it drew.
+const shownRows = "return +document.getElementById('grid').getAttribute('data-visible');";
+const drawnRows = "return Array.from(document.querySelectorAll('#body .row'))" +
+  ".map(r => [r.classList.contains('g') ? 'g' : 'p', r.querySelector('.l').title]);";
 
+async function until(browser, condition) {
+  for (let wait = 0; wait < 100; wait++) {
+    if (await browser.script(condition)) return true;
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  return false;
+}
+
+let browser = null;
 let failed = false;
 try {
-  for (let attempt = 0; ; attempt++) {
-    try {
-      await call("GET", "/status");
-      break;
-    } catch (error) {
-      if (attempt > 50) throw error;
-      await new Promise((r) => setTimeout(r, 100));
-    }
-  }
-  const created = await call("POST", "/session", {
-    capabilities: {
-      alwaysMatch: {
-        browserName: "chrome",
-        "goog:chromeOptions": {
-          binary: chromium,
-          args: ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                 "--disable-dev-shm-usage"],
-        },
-      },
-    },
-  });
-  session = created.sessionId;
-  await call("POST", `/session/${session}/url`, { url: "file://" + resolve(page) });
-
+  browser = await openBrowser(found);
+  await browser.call("POST", "/url", { url: "file://" + resolve(page) });
   const grid = JSON.parse(readFileSync(jsonPath, "utf8"));
-  const title = await script("return document.title;");
-  check(title.length > 0, "the page has a title");
-  check(await script(visiblePins) === grid.summary.pinRows,
-        `visible pin rows equal the JSON's pinRows (${grid.summary.pinRows})`);
-  const rowsBefore = await script(visibleRows);
-  check(rowsBefore === grid.summary.rows, `visible rows equal the JSON's rows (${grid.summary.rows})`);
+  check((await browser.script("return document.title;")).length > 0, "the page has a title");
 
-  const label = await call("POST", `/session/${session}/element`,
-                           { using: "css selector", value: "#grid tbody tr.group td.label" });
-  const elementId = Object.values(label)[0];
-  await call("POST", `/session/${session}/element/${elementId}/click`, {});
-  const closed = await script("return document.querySelector('#grid tbody tr.group').classList.contains('closed');");
-  check(closed, "the first group is closed after a click");
-  const rowsAfter = await script(visibleRows);
+  const rowsBefore = await browser.script(shownRows);
+  check(rowsBefore === grid.summary.rows,
+        `shown rows ${rowsBefore} equal the JSON's rows (${grid.summary.rows})`);
+  const first = await browser.script(drawnRows);
+  check(first.length > 0 && first.length <= rowsBefore, `the first screen draws rows (${first.length})`);
+  const kinds = grid.rows.slice(0, first.length).map((r) => (r.kind === "group" ? "g" : "p"));
+  check(JSON.stringify(first.map((r) => r[0])) === JSON.stringify(kinds),
+        "the drawn rows are the first rows of the JSON, in order");
+  const pinName = grid.rows.find((r) => r.kind === "pin").pin;
+  check(first.some((r) => r[1] === pinName), `a pin row's tooltip holds its full name (${pinName})`);
+
+  // Search: the rows whose names hold the text, with the groups above them.
+  const term = "clk";
+  const matching = grid.rows.filter((r) => (r.kind === "pin" ? r.pin : r.value).toLowerCase().includes(term));
+  check(matching.length > 0, "the example has rows that match the search");
+  const type = (text) => browser.script(`var s = document.getElementById('search'); s.value = '${text}';` +
+                                        "s.dispatchEvent(new Event('input'));");
+  await type(term);
+  await until(browser, `return +document.getElementById('grid').getAttribute('data-visible') < ${rowsBefore};`);
+  const searched = await browser.script(shownRows);
+  check(searched < rowsBefore && searched >= matching.length,
+        `the search shows fewer rows (${rowsBefore} -> ${searched}), at least the ${matching.length} that match`);
+  const drawn = await browser.script(drawnRows);
+  check(drawn.filter((r) => r[0] === "p").every((r) => r[1].toLowerCase().includes(term)),
+        "every pin row drawn while searching matches");
+  await type("");
+  check(await until(browser, `return +document.getElementById('grid').getAttribute('data-visible') === ${rowsBefore};`),
+        "clearing the search shows every row again");
+
+  // Collapse all leaves the top-level groups; expand all brings every row back.
+  const topGroups = grid.rows.filter((r) => r.kind === "group" && r.level === 0).length;
+  await browser.script("document.getElementById('collapse-all').click();");
+  check(await browser.script(shownRows) === topGroups, `collapse all leaves the ${topGroups} top groups`);
+  await browser.script("document.getElementById('expand-all').click();");
+  check(await browser.script(shownRows) === rowsBefore, "expand all shows every row again");
+
+  // Clicking a group header closes that group; clicking it again opens it.
+  const clickFirstGroup = async () => {
+    const label = await browser.call("POST", "/element", { using: "css selector", value: "#body .row.g .l" });
+    await browser.call("POST", `/element/${Object.values(label)[0]}/click`, {});
+  };
+  await clickFirstGroup();
+  check(await browser.script("return document.querySelector('#body .row.g').classList.contains('shut');"),
+        "the first group is closed after a click");
+  const rowsAfter = await browser.script(shownRows);
   check(rowsAfter < rowsBefore, `closing a group hides its rows (${rowsBefore} -> ${rowsAfter})`);
-  await call("POST", `/session/${session}/element/${elementId}/click`, {});
-  check(await script(visibleRows) === rowsBefore, "opening it again shows them again");
-  console.log(`html page: ${rowsBefore} rows, ${grid.summary.pinRows} pin rows; a group closed and opened`);
+  await clickFirstGroup();
+  check(await browser.script(shownRows) === rowsBefore, "opening it again shows them again");
+  console.log(`html page: ${rowsBefore} rows, ${first.length} drawn; search '${term}': ${searched} rows; ` +
+              `collapse all: ${topGroups}; a group closed and opened`);
 } catch (error) {
   console.error(error.message);
   failed = true;
 } finally {
-  if (session) {
-    try { await call("DELETE", `/session/${session}`); } catch (error) { /* the driver stops anyway */ }
-  }
-  driver.kill();
+  if (browser) await browser.close();
 }
 process.exit(failed ? 1 : 0);

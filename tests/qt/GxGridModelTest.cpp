@@ -164,7 +164,7 @@ TEST_F(Following, RowsGroupsCellsAndCollapseOfASmallDesign) {
     GxGridModel& net = w.model;
     // A group per net, then per slice; a cell names the column's other pins on the row's net.
     EXPECT_EQ(Tree(net), "Net / Slice | U1 | U2\n"
-                         "Net: n1 (3 pins) |  |  {1}\n"
+                         "Net: n1 (3 pins, driver U1:a) |  |  {1}\n"
                          "  Slice: (Scalar) (3 pins) |  |  {3}\n"
                          "    U1:a |  | b c {0}\n"
                          "    U2:b | a | c {0}\n"
@@ -178,7 +178,7 @@ TEST_F(Following, RowsGroupsCellsAndCollapseOfASmallDesign) {
     ASSERT_TRUE(net.SetCollapsed(n1, true));
     EXPECT_EQ(net.rowCount(n1), 0);
     EXPECT_TRUE(n1.data(GxGridModel::CollapsedRole).toBool());
-    EXPECT_EQ(Text(n1.data()), "Net: n1 (3 pins)");
+    EXPECT_EQ(Text(n1.data()), "Net: n1 (3 pins, driver U1:a)");
     EXPECT_FALSE(net.SetCollapsed(net.index(0, 0, net.index(0, 0, net.index(1, 0))), true))
         << "a pin's row";
     ASSERT_TRUE(net.SetCollapsed(n1, false));
@@ -195,7 +195,7 @@ TEST_F(Following, RowsGroupsCellsAndCollapseOfASmallDesign) {
     ASSERT_EQ(Text(b.data()), "c");
     d.model->Connect(d.Pin("U1", "z"), d.Net("n1"));
     EXPECT_EQ(Tree(net), "Net / Slice | U1 | U2\n"
-                         "Net: n1 (4 pins) |  |  {1}\n"
+                         "Net: n1 (4 pins, 2 drivers: U1:a, U1:z) |  |  {1}\n"
                          "  Slice: (Scalar) (4 pins) |  |  {4}\n"
                          "    U1:a | z | b c {0}\n"
                          "    U1:z | a | b c {0}\n"

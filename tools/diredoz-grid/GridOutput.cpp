@@ -195,6 +195,7 @@ std::string RenderText(const GridView& grid, const GridSource& source, std::size
 std::string RenderCsv(const GridView& grid) {
     const auto& columns = grid.Columns();
     std::string out;
+    out.reserve(grid.rows.size() * (columns.size() + 48));  // a comma per column, and names
     for (const FieldView& field : grid.rowFields) {
         out += CsvCell(field.name) + ",";
     }
@@ -361,7 +362,10 @@ constexpr const char* kPageScript = R"JS((function(){
   probe.textContent = 'mmmmmmmmmm';
   document.body.appendChild(probe);
   var CH = probe.getBoundingClientRect().width / 10 || 7.2;
+  probe.style.fontWeight = 'bold';
+  var BOLD = Math.max(CH, probe.getBoundingClientRect().width / 10 || 7.2);
   document.body.removeChild(probe);
+  var GROUP = 900;
   // Where each group's rows end, each row's group, and the label column's width.
   var end = new Int32Array(n), up = new Int32Array(n), stack = [], longest = 8;
   for (var i = 0; i < n; i++) {
@@ -432,10 +436,13 @@ constexpr const char* kPageScript = R"JS((function(){
     for (var k = r0; k < r1; k++) {
       var i = visible[k], row = rows[i], level = row[1], group = row[0] === 'g';
       var indent = PAD + INDENT * level;
-      var room = Math.floor((LABEL - indent - PAD - (group ? 14 : 0)) / CH);
+      // A group's row has no cells: its label may reach over them, up to GROUP pixels.
+      var span = group ? Math.max(LABEL + DIR, Math.min(GROUP, WIDTH)) : LABEL;
+      var room = Math.floor((span - indent - PAD - (group ? 16 : 0)) / (group ? BOLD : CH));
       var cls = group ? 'row g ' + (closed[i] && !query ? 'shut' : 'open') : 'row p';
       var s = '<div class="' + cls + '" data-i="' + i + '" style="top:' + (k * ROW) + 'px;width:' + WIDTH + 'px">' +
-              '<div class="c l" style="padding-left:' + indent + 'px" title="' + esc(row[2]) + '">' + esc(cut(row[2], room)) + '</div>';
+              '<div class="c l" style="padding-left:' + indent + 'px' + (group ? ';width:' + span + 'px' : '') +
+              '" title="' + esc(row[2]) + '">' + esc(cut(row[2], room)) + '</div>';
       if (group) {
         out.push(s + '</div>');
         continue;
@@ -478,6 +485,7 @@ constexpr const char* kPageScript = R"JS((function(){
   document.getElementById('collapse-all').addEventListener('click', function() { setAll(1); });
   document.getElementById('expand-all').addEventListener('click', function() { setAll(0); });
   rebuild();
+  grid.setAttribute('data-drawn-at', Math.round(performance.now()));
 })();
 )JS";
 
@@ -542,8 +550,7 @@ std::string RenderHtml(const GridView& grid, const GridSource& source) {
            ".c.d{position:sticky;left:var(--label);z-index:2;width:48px;background:#f7f8fa}\n"
            "#head .c.l,#head .c.d{background:#e4e9f0}\n"
            ".c.s{padding:0;border:0}\n"
-           ".g .c.l{cursor:pointer;font-weight:bold;background:#eef1f5;"
-           "width:calc(var(--label) + 48px)}\n"
+           ".g .c.l{cursor:pointer;font-weight:bold;background:#eef1f5}\n"
            ".g.open .c.l::before{content:'\\25BE  '}\n"
            ".g.shut .c.l::before{content:'\\25B8  '}\n"
            ".c.x{background:#dff0d8}\n"
