@@ -74,25 +74,24 @@ TEST_F(Projection, NestsRowsByFieldWithLinkedCellsDriversAndConstants) {
         columns.push_back(column.value);
     }
     EXPECT_EQ(columns, (Lines{"GND", "U1", "U2", "U3", "U4", "U5"}));
-    EXPECT_EQ(Rows(p),
-              (Lines{
-                  "Net: gnd (3 pins, driver GND:Y)",
-                  "  Slice: (Scalar) (2 pins)",
-                  // The ground output names the tied pins; a tied pin shows its constant in
-                  // its own column and names the driver, never the other tied pins.
-                  "    GND:Y output: U3=t U4=v[3:0]",
-                  "    U3:t input: GND=Y U3=1'b0",
-                  "  Slice: [3:0] (1 pin)",
-                  "    U4:v[3:0] input: GND=Y U4=4'b0110",
-                  "Net: n1 (3 pins, driver U1:a)",
-                  "  Slice: (Scalar) (3 pins)",
-                  "    U1:a output: U2=b c",
-                  "    U2:b input: U1=a U2=c",
-                  "    U2:c input: U1=a U2=b",
-                  "Net: (unconnected) (1 pin)",  // no net, so no word on drivers
-                  "  Slice: (Scalar) (1 pin)",
-                  "    U5:d input:",
-              }));
+    EXPECT_EQ(Rows(p), (Lines{
+                           "Net: gnd (3 pins, driver GND:Y)",
+                           "  Slice: (Scalar) (2 pins)",
+                           // The ground output names the tied pins; a tied pin shows its constant
+                           // in its own column and names the driver, never the other tied pins.
+                           "    GND:Y output: U3=t U4=v[3:0]",
+                           "    U3:t input: GND=Y U3=1'b0",
+                           "  Slice: [3:0] (1 pin)",
+                           "    U4:v[3:0] input: GND=Y U4=4'b0110",
+                           "Net: n1 (3 pins, driver U1:a)",
+                           "  Slice: (Scalar) (3 pins)",
+                           "    U1:a output: U2=b c",
+                           "    U2:b input: U1=a U2=c",
+                           "    U2:c input: U1=a U2=b",
+                           "Net: (unconnected) (1 pin)",  // no net, so no word on drivers
+                           "  Slice: (Scalar) (1 pin)",
+                           "    U5:d input:",
+                       }));
     EXPECT_EQ(p.pinRows, 7u);
     EXPECT_EQ(p.foldedPins, 0u);
     EXPECT_EQ(p.rowFields, (Lines{"Net", "Slice"}));
@@ -116,10 +115,13 @@ TEST_F(Projection, ACollapsedGroupHasNoChildrenButCountsItsPins) {
     EXPECT_EQ(p.pinRows, 4u);
 }
 
-TEST(GridProjection, ConstantTextIsSizedBinary) {
+TEST(GridProjection, ConstantTextIsSizedBinaryOrHexadecimal) {
     EXPECT_EQ(GxGridProjection::ConstantText(""), "");
     EXPECT_EQ(GxGridProjection::ConstantText("0"), "1'b0");
     EXPECT_EQ(GxGridProjection::ConstantText("0110"), "4'b0110");
+    EXPECT_EQ(GxGridProjection::ConstantText("11111111"), "8'b11111111");
+    EXPECT_EQ(GxGridProjection::ConstantText("0000011010"), "10'h01a");
+    EXPECT_EQ(GxGridProjection::ConstantText(std::string(63, '0') + "1"), "64'h0000000000000001");
 }
 
 TEST(GridProjection, ColumnBookkeepingKeepsEachCellWithItsColumn) {

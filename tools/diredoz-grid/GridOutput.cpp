@@ -84,8 +84,7 @@ void WriteField(std::string& out, const FieldView& field, const std::string& ind
     for (std::size_t i = 0; i < field.buckets.size(); ++i) {
         const BucketView& b = field.buckets[i];
         out += (i ? ",\n" : "\n") + indent + "  {\"value\": " + JsonString(b.value) +
-               ", \"order\": " + std::to_string(b.order) +
-               ", \"pins\": " + std::to_string(b.pins) +
+               ", \"order\": " + std::to_string(b.order) + ", \"pins\": " + std::to_string(b.pins) +
                ", \"shown\": " + std::to_string(b.shown) + ", \"enabled\": " + JsonBool(b.enabled) +
                ", \"partlyEnabled\": " + JsonBool(b.partlyEnabled) + "}";
     }
@@ -143,6 +142,7 @@ std::string RenderText(const GridView& grid, const GridSource& source, std::size
     labelWidth = std::min(labelWidth, labelCap);
     constexpr std::size_t kDirectionWidth = 5;
     std::vector<std::size_t> widths;
+    widths.reserve(columns.size());
     for (const GxGridColumn& column : columns) {
         widths.push_back(
             std::min<std::size_t>(std::max<std::size_t>(Columns(Printable(column.value)), 1), 16));
@@ -285,8 +285,9 @@ std::string RenderJson(const GridView& grid, const GridSource& source) {
         firstRow = false;
         if (row->kind == GxGridRow::Group) {
             out += "\"kind\": \"group\", \"level\": " + std::to_string(row->level) +
-                   ", \"field\": " + JsonString(row->field) + ", \"value\": " +
-                   JsonString(row->value) + ", \"display\": " + JsonString(row->display) +
+                   ", \"field\": " + JsonString(row->field) +
+                   ", \"value\": " + JsonString(row->value) +
+                   ", \"display\": " + JsonString(row->display) +
                    ", \"collapsed\": " + JsonBool(row->collapsed) +
                    ", \"pins\": " + std::to_string(row->pins);
             if (row->netGroup) {
@@ -500,8 +501,8 @@ std::string RenderHtml(const GridView& grid, const GridSource& source) {
     for (const FieldView& field : grid.rowFields) {
         fields += (fields.empty() ? "" : " / ") + field.name;
     }
-    std::string data = "{\"fields\":" + PageString(fields.empty() ? "Pins" : fields) +
-                       ",\"columns\":[";
+    std::string data =
+        "{\"fields\":" + PageString(fields.empty() ? "Pins" : fields) + ",\"columns\":[";
     for (std::size_t c = 0; c < columns.size(); ++c) {
         data += (c ? "," : "") + PageString(columns[c].value);
     }
@@ -516,8 +517,7 @@ std::string RenderHtml(const GridView& grid, const GridSource& source) {
             continue;
         }
         data += "[\"p\"," + std::to_string(row->level) + "," + PageString(row->value) + "," +
-                PageString(ShortDirection(row->direction)) + "," + PageString(row->constant) +
-                ",[";
+                PageString(ShortDirection(row->direction)) + "," + PageString(row->constant) + ",[";
         for (std::size_t c = 0; c < row->cells.size(); ++c) {
             data += (c ? "," : "") + std::to_string(row->cells[c].column) + "," +
                     PageString(row->cells[c].text);

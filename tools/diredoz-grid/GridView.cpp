@@ -74,8 +74,7 @@ std::set<std::string> Collapse(Diredoz::GxLayout& layout, const std::set<std::st
 GridView BuildGridView(Diredoz::GxLayout& layout, const std::set<std::string>& collapse) {
     const std::set<std::string> missing = Collapse(layout, collapse);
     if (!missing.empty()) {
-        throw std::invalid_argument("--collapse " + *missing.begin() +
-                                    ": no group has this value");
+        throw std::invalid_argument("--collapse " + *missing.begin() + ": no group has this value");
     }
     GridView grid;
     grid.netView = layout.IsNetView();
@@ -89,7 +88,8 @@ GridView BuildGridView(Diredoz::GxLayout& layout, const std::set<std::string>& c
         grid.columnField = ReadField(GxFieldView(top->front()));
     }
     grid.projection = Diredoz::GxGridProjection::Build(layout);
-    grid.projection.ForEachRow([&grid](const Diredoz::GxGridRow& row) { grid.rows.push_back(&row); });
+    grid.projection.ForEachRow(
+        [&grid](const Diredoz::GxGridRow& row) { grid.rows.push_back(&row); });
     return grid;
 }
 

@@ -35,10 +35,10 @@ struct FieldView {
 
 /// The whole grid of a layout.
 struct GridView {
-    bool netView = false;                      // rows group by net first
-    std::vector<FieldView> rowFields;          // the horizontal fields
-    FieldView columnField;                     // the top axis's first field
-    Diredoz::GxGridProjection projection;      // rows, columns and cells
+    bool netView = false;                         // rows group by net first
+    std::vector<FieldView> rowFields;             // the horizontal fields
+    FieldView columnField;                        // the top axis's first field
+    Diredoz::GxGridProjection projection;         // rows, columns and cells
     std::vector<const Diredoz::GxGridRow*> rows;  // every row of the projection, in grid order
 
     const std::string& LayoutName() const { return projection.layoutName; }

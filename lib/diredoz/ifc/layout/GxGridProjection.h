@@ -62,26 +62,26 @@ public:
     void MoveColumn(std::size_t from, std::size_t to);
 
     Kind kind = Pin;
-    std::size_t level = 0;    // group: its field's index; pin: the number of fields
-    std::string key;          // tells the row apart from its siblings across rebuilds
-    std::string field;        // group: the field's name
-    std::string value;        // group: the bucket's value as its first pin spells it;
-                              // pin: the pin's qualified name
-    std::string display;      // group: the value as the field shows it
-    std::string collapseKey;  // group: the key of the bucket at this place of the nesting
-    bool collapsed = false;   // group: its rows are folded into it, so it has no children
-    std::size_t pins = 0;     // group: the pins under it, folded ones too
-    bool netGroup = false;    // group: a bucket of the Net field whose pins sit on a net
-    std::vector<std::string> drivers;     // net group: the qualified names of the left pins
-                                          // that drive the net, in name order
-    std::shared_ptr<GxPin> pin;           // pin: the row pin
-    std::string direction;                // pin: "input", "output", "inout", or empty
-    bool driver = false;                  // pin: it drives its net
-    std::string constant;                 // pin: its tie-off value ("1'b0", "4'b0110"), or
-                                          // empty when it is not tied
-    std::size_t columns = 0;              // the columns the row spans: the grid's columns
-    std::vector<GxGridCell> cells;        // pin: the cells with text, in column order
-    GxGridRow* parent = nullptr;          // the group above; null on the top level
+    std::size_t level = 0;             // group: its field's index; pin: the number of fields
+    std::string key;                   // tells the row apart from its siblings across rebuilds
+    std::string field;                 // group: the field's name
+    std::string value;                 // group: the bucket's value as its first pin spells it;
+                                       // pin: the pin's qualified name
+    std::string display;               // group: the value as the field shows it
+    std::string collapseKey;           // group: the key of the bucket at this place of the nesting
+    bool collapsed = false;            // group: its rows are folded into it, so it has no children
+    std::size_t pins = 0;              // group: the pins under it, folded ones too
+    bool netGroup = false;             // group: a bucket of the Net field whose pins sit on a net
+    std::vector<std::string> drivers;  // net group: the qualified names of the left pins
+                                       // that drive the net, in name order
+    std::shared_ptr<GxPin> pin;        // pin: the row pin
+    std::string direction;             // pin: "input", "output", "inout", or empty
+    bool driver = false;               // pin: it drives its net
+    std::string constant;              // pin: its tie-off value ("1'b0", "4'b0110"), or
+                                       // empty when it is not tied
+    std::size_t columns = 0;           // the columns the row spans: the grid's columns
+    std::vector<GxGridCell> cells;     // pin: the cells with text, in column order
+    GxGridRow* parent = nullptr;       // the group above; null on the top level
     std::size_t place = 0;  // a hint of the row's place among its siblings, checked before use
     std::vector<std::unique_ptr<GxGridRow>> children;  // the rows under a group
 };
@@ -111,8 +111,9 @@ public:
     /// The key of a group row and of a pin row among their siblings.
     static std::string GroupKey(const std::string& bucketValue);
     static std::string PinKey(const GxPin* pin);
-    /// A tie-off value of binary digits, most significant first, as a sized constant:
-    /// "0110" gives "4'b0110"; empty gives empty.
+    /// A tie-off value of binary digits, most significant first, as a sized constant: in
+    /// binary up to eight bits ("0110" gives "4'b0110"), in hexadecimal beyond ("0000011010"
+    /// gives "10'h01a"); empty gives empty.
     static std::string ConstantText(const std::string& bits);
 
     /// Calls visit(row) for every row of the tree in grid order: each group before its rows.

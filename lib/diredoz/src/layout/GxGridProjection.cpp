@@ -25,6 +25,9 @@ const std::string kNoText;
 /// Most driver names a group's label spells out.
 constexpr std::size_t kLabelDrivers = 3;
 
+/// The widest constant written in binary digits; wider ones are written in hexadecimal.
+constexpr std::size_t kBinaryBits = 8;
+
 }  // namespace
 
 std::string GxGridRow::GetLabel() const {
@@ -32,8 +35,8 @@ std::string GxGridRow::GetLabel() const {
         return value;
     }
     const std::string& shown = display.empty() ? value : display;
-    std::string label = field + ": " + shown + " (" + std::to_string(pins) + " pin" +
-                        (pins == 1 ? "" : "s");
+    std::string label =
+        field + ": " + shown + " (" + std::to_string(pins) + " pin" + (pins == 1 ? "" : "s");
     if (netGroup) {
         if (drivers.empty()) {
             label += ", no driver";
@@ -140,7 +143,25 @@ std::string GxGridProjection::PinKey(const GxPin* pin) {
 }
 
 std::string GxGridProjection::ConstantText(const std::string& bits) {
-    return bits.empty() ? std::string() : std::to_string(bits.size()) + "'b" + bits;
+    if (bits.empty()) {
+        return std::string();
+    }
+    const std::string size = std::to_string(bits.size());
+    if (bits.size() <= kBinaryBits) {
+        return size + "'b" + bits;
+    }
+    // Hexadecimal digits of four bits each, the first taking what is left over.
+    static const char kHex[] = "0123456789abcdef";
+    std::string digits;
+    std::size_t first = bits.size() % 4 == 0 ? 4 : bits.size() % 4;
+    for (std::size_t at = 0; at < bits.size(); first = 4) {
+        unsigned value = 0;
+        for (std::size_t k = 0; k < first; ++k, ++at) {
+            value = value * 2 + (bits[at] == '1' ? 1u : 0u);
+        }
+        digits += kHex[value];
+    }
+    return size + "'h" + digits;
 }
 
 namespace {
@@ -155,7 +176,7 @@ struct Entry {
     std::vector<std::string> displays;           // shown value per field
     std::vector<std::string> keys;               // collapse key per field
     std::vector<int> buckets;                    // bucket order per field
-    std::vector<bool> collapsed;  // the bucket is collapsed at this place, per field
+    std::vector<bool> collapsed;                 // the bucket is collapsed at this place, per field
 };
 
 /// A group being filled while the rows are laid out.
