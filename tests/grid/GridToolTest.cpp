@@ -189,6 +189,49 @@ TEST(GridTool, GoldenOutputOfARealNetlist) {
     EXPECT_NE(text.out.find("Layout Net of picosoc"), std::string::npos);
 }
 
+TEST(GridTool, LongFormsListEveryPinRowOnceWithItsFacts) {
+    ToolRun json = Tool("examples/soc.json --format json");
+    ToolRun longJson = Tool("examples/soc.json --format json --long");
+    ToolRun longCsv = Tool("examples/soc.json --format csv --long");
+    ASSERT_EQ(json.status, 0) << json.err;
+    ASSERT_EQ(longJson.status, 0) << longJson.err;
+    ASSERT_EQ(longCsv.status, 0) << longCsv.err;
+    const std::string pinRows = "\"pinRows\": ";
+    const std::size_t at = json.out.find(pinRows) + pinRows.size();
+    const std::size_t pins = std::stoul(json.out.substr(at));
+    ASSERT_GT(pins, 0u);
+
+    // One object per pin row, with the pin's facts and no cells.
+    std::size_t objects = 0;
+    for (std::size_t i = longJson.out.find("{\"pin\": "); i != std::string::npos;
+         i = longJson.out.find("{\"pin\": ", i + 1)) {
+        ++objects;
+    }
+    EXPECT_EQ(objects, pins);
+    EXPECT_NE(longJson.out.find("\"format\": \"diredoz-grid-pins\""), std::string::npos);
+    EXPECT_EQ(longJson.out.find("\"cells\""), std::string::npos);
+    EXPECT_NE(longJson.out.find("{\"pin\": \"cpu0:clk\", \"instance\": \"cpu0\", \"name\": "
+                                "\"clk\", \"net\": \"clk\", \"direction\": \"input\", "
+                                "\"driver\": false, \"width\": \"1\", \"slice\": \"\", "
+                                "\"constant\": \"\"}"),
+              std::string::npos)
+        << longJson.out;
+
+    // A header line, then one line per pin row.
+    std::istringstream lines(longCsv.out);
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line, "Pin,Net,Instance,Port,Slice,Direction,Width,Constant,Driver");
+    std::size_t rows = 0;
+    bool driver = false;
+    while (std::getline(lines, line)) {
+        ++rows;
+        driver = driver || line == "clkrst0:clk,clk,clkrst0,clk,,output,1,,yes";
+    }
+    EXPECT_EQ(rows, pins);
+    EXPECT_TRUE(driver) << longCsv.out;
+}
+
 TEST(GridTool, BadInputStopsWithOneClearMessageAndNoOutputFile) {
     Scratch scratch;
     const std::string malformed = scratch.Write(
@@ -211,6 +254,7 @@ TEST(GridTool, BadInputStopsWithOneClearMessageAndNoOutputFile) {
         {"examples/soc.json --hide-net '('", "--hide-net"},
         {"examples/soc.json --hide-net '(?=clk)'", "--hide-net (?=clk): not a regular expression"},
         {"examples/soc.json --format pdf", "pdf"},
+        {"examples/soc.json --format html --long", "--long: only --format csv and json"},
         {"'" + longName + "'", "long.json: instances[0].name: the name is 65537 bytes long"},
         {"'" + neither + "'", "neither a design file"},
     };

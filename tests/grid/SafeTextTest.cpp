@@ -81,4 +81,26 @@ TEST(SafeText, CsvCellsNeverRunAsFormulas) {
     }
 }
 
+TEST(SafeText, MiddleCutKeepsBothEndsOfALongName) {
+    const struct {
+        std::string in;
+        std::size_t width;
+        std::string out;
+    } cases[] = {
+        {"short", 8, "short"},
+        {"exactly8", 8, "exactly8"},
+        {"$flatten\\x_aq_biu_top.x_aq_dcache", 16, "$flatten~_dcache"},
+        {"abcdefghij", 5, "ab~ij"},
+        {"abcdefghij", 1, "~"},
+        {"abcdefghij", 0, ""},
+        {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", 4,
+         "\xC3\xA9\xC3\xA9~\xC3\xA9"},  // é, never cut in two
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(MiddleCut(c.in, c.width), c.out);
+        EXPECT_LE(Columns(MiddleCut(c.in, c.width)), c.width);
+    }
+}
+
 }  // namespace
