@@ -248,7 +248,7 @@ TEST(Viewer, SearchSortCollapseHideAndSavedTexts) {
     EXPECT_TRUE(proxy.hasChildren(clk)) << "a collapsed group can be opened";
     ASSERT_TRUE(window.NextBatch());  // timer1 joins clk
     clk = TopRow(window, "Net: clk (");
-    EXPECT_EQ(Text(clk.data()), "Net: clk (11 pins)");
+    EXPECT_EQ(Text(clk.data()), "Net: clk (11 pins, driver clkrst0:clk)");
     EXPECT_TRUE(clk.data(GxGridModel::CollapsedRole).toBool());
     EXPECT_EQ(proxy.rowCount(clk), 0);
     ExpectViewsFollowTheLayout(window, "after an edit");
@@ -284,7 +284,7 @@ TEST(Viewer, SearchSortCollapseHideAndSavedTexts) {
     const std::string hiddenPath = dir.filePath("hidden.txt").toStdString();
     window.SaveHidden(QString::fromStdString(hiddenPath));
     window.ShowAllPins();
-    EXPECT_NE(Tree(proxy).find("Net: clk (11 pins)"), std::string::npos);
+    EXPECT_NE(Tree(proxy).find("Net: clk (11 pins, driver clkrst0:clk)"), std::string::npos);
     window.OpenHidden(QString::fromStdString(hiddenPath));
     EXPECT_EQ(Tree(proxy), hiddenTree);
     window.ShowAllPins();
