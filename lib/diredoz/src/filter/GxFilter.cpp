@@ -104,15 +104,10 @@ void GxFilter::RebuildValueIndex() {
     if (!HasBuckets()) {
         return;
     }
-    auto rebuilt = std::make_shared<GxFilterValueBag>(GetFieldSorter());
-    GxFilterValueBag::OrderIndex& sequence = rebuilt->get<order>();
-    bool merged = false;
-    for (const std::shared_ptr<GxFilterValue>& bucket : valueMap_->get<order>()) {
-        const auto placed = sequence.push_back(bucket);
-        if (placed.second) {
-            continue;
-        }
-        const std::shared_ptr<GxFilterValue>& survivor = *placed.first;
+    const auto merged = valueMap_->Reindex(GetFieldSorter());
+    for (const auto& gone : merged) {
+        const std::shared_ptr<GxFilterValue>& bucket = gone.first;
+        const std::shared_ptr<GxFilterValue>& survivor = gone.second;
         for (const std::shared_ptr<GxPin>& pin : *bucket->GetRefPins()) {
             survivor->AddPin(pin);
             if (!bucket->GetShowPins()->contains(pin)) {
@@ -124,10 +119,8 @@ void GxFilter::RebuildValueIndex() {
                 entry.second = survivor;
             }
         }
-        merged = true;
     }
-    valueMap_ = rebuilt;
-    if (merged) {
+    if (!merged.empty()) {
         valueMap_->Sync();
     }
 }
@@ -478,13 +471,11 @@ void GxFilter::SortNewValue(std::shared_ptr<GxPin> pin) {
         bag.RemoveFV(pin, formerValue);
     }
     SetPinMap(pin, bucket, pinMap_.end());
-    GxFilterValueBag::NameIndex& byName = bag.get<name>();
+    const GxFilterValueBag::NameIndex& byName = bag.get<name>();
     const GxFilterValueBag::name_iterator self = bag.Find(value);
     const GxFilterValueBag::name_iterator next = std::next(self);
-    GxFilterValueBag::OrderIndex& sequence = bag.get<order>();
-    sequence.relocate(next == byName.end() ? sequence.end() : bag.project<order>(next),
-                      bag.project<order>(self));
-    bag.MarkOrdersStale();
+    bag.Relocate(next == byName.end() ? bag.end_by_order() : bag.project<order>(next),
+                 bag.project<order>(self));
     bag.Sync();
 }
 
