@@ -64,6 +64,17 @@ void GxFilterValue::AddPin(const std::shared_ptr<GxPin>& pin) {
     }
 }
 
+void GxFilterValue::AddHiddenPin(const std::shared_ptr<GxPin>& pin) {
+    if (pin) {
+        refPins_->insert(refPins_->end(), pin);
+    }
+}
+
+void GxFilterValue::ShowAllPins() {
+    // A copy of the whole set takes its shape as it is, without a search per pin.
+    *showPins_ = *refPins_;
+}
+
 void GxFilterValue::ShowPin(const std::shared_ptr<GxPin>& pin) {
     if (pin) {
         showPins_->insert(pin);

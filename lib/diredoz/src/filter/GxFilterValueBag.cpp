@@ -205,32 +205,54 @@ void GxBucketRanks::Clear() {
 }
 
 void GxBucketRanks::Rebuild(const std::vector<GxFilterValue*>& sequence) {
-    Clear();
+    const std::uint64_t epoch = NextEpoch();
+    std::vector<std::unique_ptr<GxRankBlock>> blocks;
+    blocks.reserve(sequence.size() / kBlockPlaces + 1);
     int number = 0;
     for (GxFilterValue* bucket : sequence) {
-        if (blocks_.empty() || blocks_.back()->places.size() >= kBlockPlaces) {
-            blocks_.push_back(std::make_unique<GxRankBlock>());
+        if (blocks.empty() || blocks.back()->places.size() >= kBlockPlaces) {
+            blocks.push_back(std::make_unique<GxRankBlock>());
+            blocks.back()->places.reserve(kBlockPlaces);
         }
-        GxRankBlock& block = *blocks_.back();
-        auto place = std::make_shared<GxBucketPlace>();
-        place->ranks = this;
+        GxRankBlock& block = *blocks.back();
+        std::shared_ptr<GxBucketPlace> place;
+        if (Holds(bucket->place_.get()) && bucket->place_->bucket == bucket) {
+            place = bucket->place_;  // its own place, moved to the new blocks
+        } else {
+            if (bucket->place_ && bucket->place_->bucket == bucket) {
+                // Placed by another bag as well: that bag's places no longer tell its sequence.
+                if (bucket->place_->ranks != nullptr) {
+                    bucket->place_->ranks->shared_ = true;
+                }
+                bucket->place_->bucket = nullptr;
+            }
+            place = std::make_shared<GxBucketPlace>();
+            place->ranks = this;
+            place->bucket = bucket;
+            bucket->place_ = place;
+        }
         place->block = &block;
         place->index = static_cast<std::uint32_t>(block.places.size());
         place->counted = true;
-        place->bucket = bucket;
         ++block.counted;
-        block.places.push_back(place);
-        if (bucket->place_ && bucket->place_->bucket == bucket) {
-            // Placed by another bag as well: that bag's places no longer tell its sequence.
-            if (bucket->place_->ranks != nullptr) {
-                bucket->place_->ranks->shared_ = true;
-            }
-            bucket->place_->bucket = nullptr;
-        }
-        bucket->place_ = std::move(place);
+        block.places.push_back(std::move(place));
         bucket->order_ = number++;
-        bucket->epoch_ = epoch_;
+        bucket->epoch_ = epoch;
     }
+    // The places left in the old blocks (those whose buckets left the bag) are let go.
+    for (const std::unique_ptr<GxRankBlock>& old : blocks_) {
+        for (const std::shared_ptr<GxBucketPlace>& place : old->places) {
+            if (place->block == old.get()) {
+                place->ranks = nullptr;
+                place->block = nullptr;
+            }
+        }
+    }
+    blocks_ = std::move(blocks);
+    pending_.clear();
+    given_ = false;
+    shared_ = false;
+    epoch_ = epoch;
     Reindex();
 }
 
@@ -456,6 +478,21 @@ void GxFilterValueBag::Clear() {
     ranks_->Clear();
     Container().clear();
     rebuild_ = false;
+}
+
+bool GxFilterValueBag::FillSorted(const std::vector<std::shared_ptr<GxFilterValue>>& buckets) {
+    if (!empty()) {
+        QEL_REPORT();
+        return false;
+    }
+    NameIndex& byName = Container().get<name>();
+    for (const std::shared_ptr<GxFilterValue>& bucket : buckets) {
+        if (bucket) {
+            byName.insert(byName.end(), bucket);
+        }
+    }
+    Rebuild();
+    return true;
 }
 
 std::vector<std::pair<std::shared_ptr<GxFilterValue>, std::shared_ptr<GxFilterValue>>>

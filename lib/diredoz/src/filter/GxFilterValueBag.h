@@ -142,6 +142,10 @@ public:
     void Relocate(order_iterator position, order_iterator from);
     /// Takes every bucket out.
     void Clear();
+    /// Takes buckets given in value order into an empty bag, in that order in the display
+    /// sequence as well, and numbers them; a bucket whose value the bag holds already is left
+    /// out. False, and nothing taken, when the bag is not empty.
+    bool FillSorted(const std::vector<std::shared_ptr<GxFilterValue>>& buckets);
     /// Indexes the buckets again under the rule (the display sequence stays); a bucket whose
     /// value has become one with an earlier bucket's leaves the bag and is answered with that
     /// bucket, in sequence order.
