@@ -16,20 +16,21 @@ class GxBucketRanks;
 class GxFilterValue;
 struct GxRankBlock;
 
-/// Where one bucket sits in its bag's display sequence. A place whose bucket left the bag
-/// still counts until the next renumbering, so that the numbers of the other buckets stay the
-/// ones that renumbering gave them.
+/// Where one bucket sits in its bag's display sequence; the blocks own the places. A place whose
+/// bucket left the bag still counts until the next renumbering, so that the numbers of the other
+/// buckets stay the ones that renumbering gave them.
 struct DIREDOZ_EXPORT GxBucketPlace {
     GxBucketRanks* ranks = nullptr;   // the structure that holds the place; null once dropped
     GxRankBlock* block = nullptr;     // the block that holds the place
     std::uint32_t index = 0;          // the place's index in its block
     bool counted = false;             // there at the last renumbering: it counts for the numbers
+    bool pending = false;             // made or left since the last renumbering
     GxFilterValue* bucket = nullptr;  // the bucket; null once the bucket left the bag
 };
 
 /// A run of consecutive places of the sequence.
 struct DIREDOZ_EXPORT GxRankBlock {
-    std::vector<std::shared_ptr<GxBucketPlace>> places;  // in sequence order
+    std::vector<std::unique_ptr<GxBucketPlace>> places;  // in sequence order
     std::uint32_t id = 0;                                // the block's index
     std::uint32_t counted = 0;                           // its counted places
 };
@@ -59,9 +60,9 @@ public:
 
     /// A new place for the bucket just before successor (at the end without one); it counts
     /// from the next renumbering on.
-    std::shared_ptr<GxBucketPlace> Insert(GxFilterValue& bucket, const GxBucketPlace* successor);
+    GxBucketPlace* Insert(GxFilterValue& bucket, const GxBucketPlace* successor);
     /// The place's bucket leaves the sequence: the place counts until the next renumbering.
-    void Leave(const std::shared_ptr<GxBucketPlace>& place);
+    void Leave(GxBucketPlace* place);
     /// Places made or left since the last renumbering.
     std::size_t Pending() const { return pending_.size(); }
     /// No place came or went and no number was given since the last renumbering.
@@ -91,12 +92,12 @@ private:
     /// Leaves each bucket its number and lets go of every place.
     void Release();
 
-    std::vector<std::unique_ptr<GxRankBlock>> blocks_;     // the sequence, block by block
-    std::vector<std::uint32_t> before_;                    // counted places before each block
-    std::vector<std::shared_ptr<GxBucketPlace>> pending_;  // made or left since the renumbering
-    std::uint64_t epoch_;                                  // the epoch of the last renumbering
-    bool given_ = false;                                   // a number was given since then
-    bool shared_ = false;                                  // a place was taken by another
+    std::vector<std::unique_ptr<GxRankBlock>> blocks_;  // the sequence, block by block
+    std::vector<std::uint32_t> before_;                 // counted places before each block
+    std::vector<GxBucketPlace*> pending_;               // made or left since the renumbering
+    std::uint64_t epoch_;                               // the epoch of the last renumbering
+    bool given_ = false;                                // a number was given since then
+    bool shared_ = false;                               // a place was taken by another
 };
 
 }  // namespace Diredoz

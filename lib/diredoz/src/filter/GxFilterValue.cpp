@@ -32,13 +32,13 @@ GxFilterValue& GxFilterValue::operator=(const GxFilterValue& other) {
 }
 
 GxFilterValue::~GxFilterValue() {
-    if (place_) {
+    if (place_ != nullptr) {
         place_->bucket = nullptr;
     }
 }
 
 int GxFilterValue::GetOrder() const {
-    const GxBucketPlace* place = place_.get();
+    const GxBucketPlace* place = place_;
     if (place == nullptr || place->ranks == nullptr || epoch_ == place->ranks->Epoch()) {
         return order_;
     }
@@ -50,7 +50,7 @@ int GxFilterValue::GetOrder() const {
 void GxFilterValue::SetOrder(int order) {
     order_ = order;
     epoch_ = 0;
-    if (place_ && place_->ranks) {
+    if (place_ != nullptr && place_->ranks != nullptr) {
         epoch_ = place_->ranks->Epoch();
         place_->ranks->NoteGiven();
     }

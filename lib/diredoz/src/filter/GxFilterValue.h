@@ -64,12 +64,12 @@ private:
     friend class GxBucketRanks;
     friend class GxFilterValueBag;
 
-    std::string name_;                      // the value text
-    mutable int order_ = -1;                // display position along the bag's sequence
-    mutable std::uint64_t epoch_ = 0;       // the bag's epoch for which order_ holds
-    std::shared_ptr<GxBucketPlace> place_;  // the place in the bag's sequence, if any
-    std::shared_ptr<GxPinSet> refPins_;     // every pin of the value
-    std::shared_ptr<GxPinSet> showPins_;    // the shown subset of refPins_
+    std::string name_;                    // the value text
+    mutable int order_ = -1;              // display position along the bag's sequence
+    mutable std::uint64_t epoch_ = 0;     // the bag's epoch for which order_ holds
+    GxBucketPlace* place_ = nullptr;      // the place in the bag's sequence, if any
+    std::shared_ptr<GxPinSet> refPins_;   // every pin of the value
+    std::shared_ptr<GxPinSet> showPins_;  // the shown subset of refPins_
 };
 
 /// Writes the bucket as Dump prints it, without the closing empty line.

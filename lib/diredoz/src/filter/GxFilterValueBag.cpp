@@ -68,9 +68,9 @@ int GxBucketRanks::Rank(const GxBucketPlace& place) const {
     return static_cast<int>(rank);
 }
 
-std::shared_ptr<GxBucketPlace> GxBucketRanks::Insert(GxFilterValue& bucket,
-                                                     const GxBucketPlace* successor) {
-    auto place = std::make_shared<GxBucketPlace>();
+GxBucketPlace* GxBucketRanks::Insert(GxFilterValue& bucket, const GxBucketPlace* successor) {
+    auto made = std::make_unique<GxBucketPlace>();
+    GxBucketPlace* place = made.get();
     place->ranks = this;
     place->bucket = &bucket;
     GxRankBlock* block = nullptr;
@@ -88,11 +88,12 @@ std::shared_ptr<GxBucketPlace> GxBucketRanks::Insert(GxFilterValue& bucket,
         block = blocks_.back().get();
         index = static_cast<std::uint32_t>(block->places.size());
     }
-    block->places.insert(block->places.begin() + index, place);
+    block->places.insert(block->places.begin() + index, std::move(made));
     place->block = block;
     for (std::size_t i = index; i < block->places.size(); ++i) {
         block->places[i]->index = static_cast<std::uint32_t>(i);
     }
+    place->pending = true;
     pending_.push_back(place);
     SplitIfLong(*block);
     return place;
@@ -120,12 +121,15 @@ void GxBucketRanks::SplitIfLong(GxRankBlock& block) {
     Reindex();
 }
 
-void GxBucketRanks::Leave(const std::shared_ptr<GxBucketPlace>& place) {
-    if (!place || place->ranks != this) {
+void GxBucketRanks::Leave(GxBucketPlace* place) {
+    if (place == nullptr || place->ranks != this) {
         return;
     }
     place->bucket = nullptr;
-    pending_.push_back(place);
+    if (!place->pending) {
+        place->pending = true;
+        pending_.push_back(place);
+    }
 }
 
 void GxBucketRanks::Renumber() {
@@ -133,10 +137,9 @@ void GxBucketRanks::Renumber() {
         return;
     }
     bool emptied = false;
-    for (const std::shared_ptr<GxBucketPlace>& place : pending_) {
-        if (place->ranks != this) {
-            continue;  // made and left since the last renumbering, and gone already
-        }
+    // Each place is pending once; a left place is freed here, after its last use.
+    for (GxBucketPlace* place : pending_) {
+        place->pending = false;
         GxRankBlock& block = *place->block;
         if (place->bucket != nullptr) {
             if (!place->counted) {
@@ -145,16 +148,15 @@ void GxBucketRanks::Renumber() {
             }
             continue;
         }
-        block.places.erase(block.places.begin() + place->index);
-        for (std::size_t i = place->index; i < block.places.size(); ++i) {
-            block.places[i]->index = static_cast<std::uint32_t>(i);
-        }
         if (place->counted) {
             --block.counted;
         }
+        const std::uint32_t index = place->index;
+        block.places.erase(block.places.begin() + index);
+        for (std::size_t i = index; i < block.places.size(); ++i) {
+            block.places[i]->index = static_cast<std::uint32_t>(i);
+        }
         emptied = emptied || block.places.empty();
-        place->ranks = nullptr;
-        place->block = nullptr;
     }
     pending_.clear();
     if (emptied) {
@@ -182,14 +184,15 @@ void GxBucketRanks::Reindex() {
 void GxBucketRanks::Release() {
     int number = 0;
     for (const std::unique_ptr<GxRankBlock>& block : blocks_) {
-        for (const std::shared_ptr<GxBucketPlace>& place : block->places) {
+        for (const std::unique_ptr<GxBucketPlace>& place : block->places) {
             GxFilterValue* bucket = place->bucket;
-            if (bucket != nullptr && bucket->place_ == place && bucket->epoch_ != epoch_) {
-                bucket->order_ = place->counted ? number : -1;
+            if (bucket != nullptr && bucket->place_ == place.get()) {
+                if (bucket->epoch_ != epoch_) {
+                    bucket->order_ = place->counted ? number : -1;
+                }
+                bucket->place_ = nullptr;
             }
             number += place->counted ? 1 : 0;
-            place->ranks = nullptr;
-            place->block = nullptr;
         }
     }
     blocks_.clear();
@@ -215,36 +218,36 @@ void GxBucketRanks::Rebuild(const std::vector<GxFilterValue*>& sequence) {
             blocks.back()->places.reserve(kBlockPlaces);
         }
         GxRankBlock& block = *blocks.back();
-        std::shared_ptr<GxBucketPlace> place;
-        if (Holds(bucket->place_.get()) && bucket->place_->bucket == bucket) {
-            place = bucket->place_;  // its own place, moved to the new blocks
+        std::unique_ptr<GxBucketPlace> place;
+        if (Holds(bucket->place_)) {
+            // Its own place, taken over from the old blocks.
+            GxBucketPlace* own = bucket->place_;
+            place = std::move(own->block->places[own->index]);
         } else {
-            if (bucket->place_ && bucket->place_->bucket == bucket) {
+            if (bucket->place_ != nullptr) {
                 // Placed by another bag as well: that bag's places no longer tell its sequence.
-                if (bucket->place_->ranks != nullptr) {
-                    bucket->place_->ranks->shared_ = true;
-                }
+                bucket->place_->ranks->shared_ = true;
                 bucket->place_->bucket = nullptr;
             }
-            place = std::make_shared<GxBucketPlace>();
+            place = std::make_unique<GxBucketPlace>();
             place->ranks = this;
             place->bucket = bucket;
-            bucket->place_ = place;
+            bucket->place_ = place.get();
         }
         place->block = &block;
         place->index = static_cast<std::uint32_t>(block.places.size());
         place->counted = true;
+        place->pending = false;
         ++block.counted;
         block.places.push_back(std::move(place));
         bucket->order_ = number++;
         bucket->epoch_ = epoch;
     }
-    // The places left in the old blocks (those whose buckets left the bag) are let go.
+    // What is left in the old blocks (places whose buckets left the bag) goes with them.
     for (const std::unique_ptr<GxRankBlock>& old : blocks_) {
-        for (const std::shared_ptr<GxBucketPlace>& place : old->places) {
-            if (place->block == old.get()) {
-                place->ranks = nullptr;
-                place->block = nullptr;
+        for (const std::unique_ptr<GxBucketPlace>& place : old->places) {
+            if (place && place->bucket != nullptr && place->bucket->place_ == place.get()) {
+                place->bucket->place_ = nullptr;
             }
         }
     }
@@ -259,7 +262,7 @@ void GxBucketRanks::Rebuild(const std::vector<GxFilterValue*>& sequence) {
 std::vector<const GxFilterValue*> GxBucketRanks::Sequence() const {
     std::vector<const GxFilterValue*> buckets;
     for (const std::unique_ptr<GxRankBlock>& block : blocks_) {
-        for (const std::shared_ptr<GxBucketPlace>& place : block->places) {
+        for (const std::unique_ptr<GxBucketPlace>& place : block->places) {
             if (place->bucket != nullptr) {
                 buckets.push_back(place->bucket);
             }
@@ -331,13 +334,13 @@ void GxFilterValueBag::NoteInserted(order_iterator bucket, order_iterator succes
     GxFilterValue& value = **bucket;
     const GxBucketPlace* next = nullptr;
     if (successor != get<order>().end()) {
-        next = (*successor)->place_.get();
+        next = (*successor)->place_;
         if (!ranks_->Holds(next)) {
             rebuild_ = true;
             return;
         }
     }
-    if (value.place_ && value.place_->bucket == &value && value.place_->ranks != nullptr) {
+    if (value.place_ != nullptr) {
         // Placed by another bag: the two bags share the bucket from now on.
         ShareBuckets();
         return;
@@ -351,12 +354,12 @@ void GxFilterValueBag::NoteInserted(order_iterator bucket, order_iterator succes
 
 void GxFilterValueBag::NoteErasing(const std::shared_ptr<GxFilterValue>& bucket) {
     GxFilterValue& value = *bucket;
-    if (!ranks_->Holds(value.place_.get())) {
+    if (!ranks_->Holds(value.place_)) {
         return;
     }
     const int number = value.GetOrder();
     ranks_->Leave(value.place_);
-    value.place_.reset();
+    value.place_ = nullptr;
     value.order_ = number;
 }
 
