@@ -105,8 +105,9 @@ void GxBucketRanks::SplitIfLong(GxRankBlock& block) {
     }
     auto tail = std::make_unique<GxRankBlock>();
     const std::size_t half = block.places.size() / 2;
-    tail->places.assign(std::make_move_iterator(block.places.begin() + half),
-                        std::make_move_iterator(block.places.end()));
+    tail->places.assign(
+        std::make_move_iterator(block.places.begin() + static_cast<std::ptrdiff_t>(half)),
+        std::make_move_iterator(block.places.end()));
     block.places.resize(half);
     for (std::size_t i = 0; i < tail->places.size(); ++i) {
         GxBucketPlace& moved = *tail->places[i];
