@@ -16,12 +16,16 @@
 #include "VxInstance.h"
 #include "VxNet.h"
 
+#include "DesignFile.h"
+
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -344,6 +348,36 @@ void SetBatchCounters(benchmark::State& state, Session& session, std::size_t edi
 }
 
 /// Moves pins to the nets of other pins.
+/// Opening a design from its file: reading the design file into a new design database, then
+/// Syncronize(true) and the net layout fed on both axes, timed together. The file is written
+/// once (not timed) and removed afterwards. Paired with the peers' reading of the flat table
+/// plus their net grouping.
+Workload ReadSyncNetLayout() {
+    return [](benchmark::State& state, Session& session) {
+        const std::string path = (std::filesystem::temp_directory_path() /
+                                  ("diredoz-bench-" + std::to_string(session.pins) + "-" +
+                                   std::to_string(static_cast<long long>(::getpid())) + ".json"))
+                                     .string();
+        Designio::WriteDesignFile(path, *session.design->model);
+        DropGrid(session);
+        for (auto _ : state) {
+            auto core = std::make_shared<VxengineCore>();
+            auto model = Vxmodel::VxModel::Get(core);
+            const auto start = Clock::now();
+            Designio::ReadDesignFile(path, *model);
+            auto grid = DiRedoz::GetModel(core);
+            grid->Syncronize(true);
+            auto layout = FedLayout(grid, true);
+            state.SetIterationTime(Seconds(start));
+            layout.reset();
+            grid.reset();
+            core->SetModel(typeid(DiRedoz).name(), nullptr);
+        }
+        std::remove(path.c_str());
+        SetBaselineCounters(state, Baseline(session, kNetLayoutColumns, 0));
+    };
+}
+
 Workload Move(std::size_t size) {
     return [=](benchmark::State& state, Session& session) {
         const std::size_t edited = BatchPins(session, size);
@@ -615,6 +649,7 @@ void RegisterAll(std::size_t pins) {
     Register("cold/instance_layout", pins, scaled(4), Cold(false, false, true));
     Register("cold/sync+net_layout", pins, scaled(4), Cold(true, true, false));
     Register("cold/sync+instance_layout", pins, scaled(4), Cold(true, false, true));
+    Register("cold/read+sync+net_layout", pins, scaled(4), ReadSyncNetLayout());
     Register("cold/all", pins, scaled(4), Cold(true, true, true));
     // Small batches run 50 times at 10k pins and at least 5 times; the larger ones fewer.
     const std::int64_t small = std::max<std::int64_t>(5, scaled(50));

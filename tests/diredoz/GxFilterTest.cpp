@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -461,3 +464,116 @@ TEST(GxFilterDump, TitledWithTheFieldName) {
 }
 
 }  // namespace
+
+// A rule under which texts with the same first letter are one value, with the plain hash that
+// tells them apart: only the comparison can join them.
+struct FirstLetterRule : GxFieldSorter {
+    bool operator()(const std::string& a, const std::string& b) const override {
+        return a.substr(0, 1) < b.substr(0, 1);
+    }
+};
+
+class FirstLetterFilter : public GxFilter {
+public:
+    using GxFilter::GxFilter;
+    std::shared_ptr<GxFieldSorter> GetFieldSorter() override {
+        if (!SorterSlot()) {
+            SorterSlot() = std::make_shared<FirstLetterRule>();
+        }
+        return SorterSlot();
+    }
+};
+
+/// Everything a filter shows of its buckets: the sequence with each bucket's spelling, number,
+/// pins and shown pins (by the pins' places in the list given), and each pin's bucket.
+template <typename F>
+std::string Filed(FilterFixture<F>& f, const std::vector<std::shared_ptr<GxPin>>& pins) {
+    const auto place = [&pins](const std::shared_ptr<GxPin>& pin) {
+        return std::to_string(std::find(pins.begin(), pins.end(), pin) - pins.begin());
+    };
+    std::string text;
+    const GxFilterValueBag& bag = f.Bag();
+    for (auto it = bag.begin_by_order(); it != bag.end_by_order(); ++it) {
+        text += (*it)->GetName() + "=" + std::to_string((*it)->GetOrder()) + " [";
+        for (const auto& pin : *(*it)->GetRefPins()) {
+            text += " " + place(pin);
+        }
+        text += " ] shown [";
+        for (const auto& pin : *(*it)->GetShowPins()) {
+            text += " " + place(pin);
+        }
+        text += " ]\n";
+    }
+    for (const auto& entry : f.filter->GetPinMap()) {
+        text += place(entry.first) + ":" + entry.second->GetName() + " ";
+    }
+    return text + "\n" + f.filter->Check();
+}
+
+// The first batch of an empty filter is filed in one pass; it must leave what filing the same
+// pins one at a time leaves: the same buckets in the same order and numbers, each spelled as
+// its first pin has it, with the same pins, and the same pin map. Random batches over values
+// that several rules take as one (letter case, leading zeros, the net and slice rules' texts).
+template <typename F>
+void FirstBatchEqualsPinByPin(std::mt19937& random) {
+    static const std::vector<std::string> pool = {"a",
+                                                  "A",
+                                                  "ab",
+                                                  "aB",
+                                                  "b",
+                                                  "B",
+                                                  "7",
+                                                  "07",
+                                                  "007",
+                                                  "10",
+                                                  "-1",
+                                                  "x",
+                                                  "",
+                                                  "[7:0]",
+                                                  "7:0",
+                                                  "[3:0]",
+                                                  "(Scalar)",
+                                                  "(unconnected)",
+                                                  "(Unconnected)",
+                                                  "clk",
+                                                  "CLK",
+                                                  "Clk",
+                                                  "rst_n",
+                                                  "d[3]"};
+    for (int round = 0; round < 40; ++round) {
+        FilterFixture<F> bulk;
+        FilterFixture<F> single;
+        const int count = 1 + static_cast<int>(random() % 60);
+        auto bulkSet = std::make_shared<GxPinSet>();
+        auto singleSet = std::make_shared<GxPinSet>();
+        for (int i = 0; i < count; ++i) {
+            const std::string& value = pool[random() % pool.size()];
+            bulkSet->insert(bulk.Pin(value));
+            singleSet->insert(single.Pin(""));
+        }
+        // The sets hold their pins in identity order; the single filter's pin at each place of
+        // that order gets the value of the bulk filter's pin at the same place.
+        const std::vector<std::shared_ptr<GxPin>> bulkOrder(bulkSet->begin(), bulkSet->end());
+        const std::vector<std::shared_ptr<GxPin>> singleSorted(singleSet->begin(),
+                                                               singleSet->end());
+        for (std::size_t k = 0; k < singleSorted.size(); ++k) {
+            single.SetValue(singleSorted[k], bulk.field->GetPinValue(bulkOrder[k]));
+        }
+        bulk.filter->AddPins(bulkSet);
+        for (const auto& pin : singleSorted) {
+            single.filter->AddPins(Pins({pin}));
+        }
+        ASSERT_EQ(Filed(bulk, bulkOrder), Filed(single, singleSorted)) << "round " << round;
+        ASSERT_EQ(bulk.filter->Check(), "");
+    }
+}
+
+TEST(GxFilterFirstBatch, EqualsFilingPinByPinUnderEachRule) {
+    std::mt19937 random(5);
+    FirstBatchEqualsPinByPin<GxFilter>(random);
+    FirstBatchEqualsPinByPin<GxNetFilter>(random);
+    FirstBatchEqualsPinByPin<GxSliceFilter>(random);
+    FirstBatchEqualsPinByPin<GxOrderFilter>(random);
+    FirstBatchEqualsPinByPin<GxPortFilter>(random);
+    FirstBatchEqualsPinByPin<FirstLetterFilter>(random);
+}

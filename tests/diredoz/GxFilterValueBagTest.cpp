@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
+#include <map>
 #include <random>
 #include <sstream>
 #include <vector>
@@ -237,6 +239,171 @@ struct FirstLetterSorter : GxFieldSorter {
         return a.substr(0, 1) < b.substr(0, 1);
     }
 };
+
+// Edits of the sequence itself (erase, relocate, clear, insert), with or without a Sync
+// between them: the next Sync numbers the sequence as it is, and nothing reads a bucket that
+// has left. Run under the sanitizers, a clear with a renumbering due is the case that once wrote
+// through a freed bucket.
+TEST(GxFilterValueBagEdits, SyncNumbersTheSequenceAfterEveryKindOfEdit) {
+    const auto at = [](Bag& b, const char* value) { return b.GetOrderFromNameIter(b.Find(value)); };
+    const struct {
+        const char* what;
+        std::function<void(Bag&)> script;
+        const char* names;
+    } cases[] = {
+        {"erase the first bucket", [&](Bag& b) { b.Erase(b.begin_by_order()); }, "B C D"},
+        {"erase the last bucket", [&](Bag& b) { b.Erase(at(b, "D")); }, "A B C"},
+        {"erase after a new bucket is pending",
+         [&](Bag& b) {
+             Insert(b, {"AA"});
+             b.Erase(at(b, "C"));
+         },
+         "A AA B D"},
+        {"erase the bucket that is pending",
+         [&](Bag& b) {
+             Insert(b, {"BB"});
+             b.Erase(at(b, "BB"));
+         },
+         "A B C D"},
+        {"relocate forwards", [&](Bag& b) { b.Relocate(b.end_by_order(), at(b, "A")); }, "B C D A"},
+        {"relocate backwards", [&](Bag& b) { b.Relocate(at(b, "B"), at(b, "D")); }, "A D B C"},
+        {"relocate onto itself", [&](Bag& b) { b.Relocate(at(b, "C"), at(b, "B")); }, "A B C D"},
+        {"relocate a pending bucket",
+         [&](Bag& b) {
+             Insert(b, {"CC"});
+             b.Relocate(b.begin_by_order(), at(b, "CC"));
+         },
+         "CC A B C D"},
+        {"clear", [&](Bag& b) { b.Clear(); }, ""},
+        {"clear with a renumbering due",
+         [&](Bag& b) {
+             Insert(b, {"AB", "BC"});
+             b.Erase(at(b, "C"));
+             b.Clear();
+         },
+         ""},
+        {"clear, then new buckets",
+         [&](Bag& b) {
+             b.Clear();
+             Insert(b, {"Y", "X"});
+         },
+         "X Y"},
+        {"insert a bucket of its own before another",
+         [&](Bag& b) {
+             EXPECT_TRUE(b.Insert(at(b, "B"), std::make_shared<GxFilterValue>("Q")));
+             EXPECT_FALSE(b.Insert(b.begin_by_order(), std::make_shared<GxFilterValue>("q")))
+                 << "the bag holds that value already";
+         },
+         "A Q B C D"},
+        {"push back, then erase before it",
+         [&](Bag& b) {
+             b.PushBack(std::make_shared<GxFilterValue>("0"));
+             b.Erase(b.begin_by_order());
+         },
+         "B C D 0"},
+        {"a given number, then an erase",
+         [&](Bag& b) {
+             b.ChangeOrder(at(b, "C"), 40);
+             b.Erase(at(b, "A"));
+         },
+         "B C D"},
+        {"reindex under a rule that merges values",
+         [&](Bag& b) {
+             Insert(b, {"a"});  // joins A under the plain rule
+             b.Reindex(std::make_shared<FirstLetterSorter>());
+             Insert(b, {"Bx"});  // joins B under the new rule
+             b.Erase(at(b, "D"));
+         },
+         "A B C"},
+    };
+    for (const auto& c : cases) {
+        for (const bool syncedFirst : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (syncedFirst ? ", numbered first" : ""));
+            Bag bag;
+            Insert(bag, {"A", "B", "C", "D"});
+            if (syncedFirst) {
+                bag.Sync();
+            }
+            c.script(bag);
+            bag.Sync();
+            EXPECT_EQ(Names(bag), c.names);
+            std::string expected;
+            for (std::size_t i = 0; i < bag.size(); ++i) {
+                expected += (i == 0 ? "" : " ") + std::to_string(i);
+            }
+            EXPECT_EQ(Orders(bag), expected);
+            EXPECT_EQ(bag.Check(), "");
+        }
+    }
+}
+
+// Between two Syncs each bucket reads what a bag storing numbers would show: -1 for a bucket
+// that came since, a number given by ChangeOrder, and otherwise the number of the last Sync,
+// whatever came, went or moved around it. Random edits against such a plain model.
+TEST(GxFilterValueBagEdits, NumbersBetweenSyncsAreThoseOfTheLastSync) {
+    std::mt19937 random(11);
+    for (int round = 0; round < 300; ++round) {
+        Bag bag;
+        std::map<const GxFilterValue*, int> model;  // the number each bucket should read
+        const auto sync = [&] {
+            bag.Sync();
+            int place = 0;
+            for (auto it = bag.begin_by_order(); it != bag.end_by_order(); ++it) {
+                model[it->get()] = place++;
+            }
+        };
+        const auto nth = [&](std::size_t n) {
+            return std::next(bag.begin_by_order(), static_cast<std::ptrdiff_t>(n));
+        };
+        // Every tenth round grows to a few hundred buckets, so that the places span blocks.
+        const bool large = round % 10 == 0;
+        const unsigned values = large ? 2000 : 40;
+        const int steps = 1 + static_cast<int>(random() % (large ? 900 : 60));
+        for (int step = 0; step < steps; ++step) {
+            const unsigned what = random() % 20;
+            if (what < (large ? 12U : 7U) || bag.empty()) {
+                const std::string value = "v" + std::to_string(random() % values);
+                const bool known = bag.GetFV(value) != nullptr;
+                const auto bucket = bag.InsertFV(NewPin(), value);
+                if (!known) {
+                    model[bucket.get()] = -1;
+                }
+            } else if (what < 10) {
+                const auto position = nth(random() % bag.size());
+                model.erase(position->get());
+                bag.Erase(position);
+            } else if (what < 13) {
+                bag.Relocate(nth(random() % (bag.size() + 1)), nth(random() % bag.size()));
+            } else if (what < 14) {
+                const auto position = nth(random() % bag.size());
+                const int number = static_cast<int>(random() % 100);
+                bag.ChangeOrder(position, number);
+                model[position->get()] = number;
+            } else if (what < 15 && random() % (large ? 40 : 4) == 0) {
+                bag.Clear();
+                model.clear();
+            } else {
+                sync();
+            }
+            // Read a few buckets only: a number read once is kept, and the others must be
+            // worked out later across the edits that follow.
+            for (auto it = bag.begin_by_order(); it != bag.end_by_order(); ++it) {
+                if (random() % 8 == 0) {
+                    ASSERT_EQ((*it)->GetOrder(), model[it->get()])
+                        << "round " << round << ", step " << step << ", bucket " << (*it)->GetName()
+                        << ": " << Names(bag);
+                }
+            }
+        }
+        for (auto it = bag.begin_by_order(); it != bag.end_by_order(); ++it) {
+            ASSERT_EQ((*it)->GetOrder(), model[it->get()])
+                << "round " << round << ": " << Names(bag);
+        }
+        ASSERT_EQ(bag.Check(), "") << "round " << round;
+        sync();
+        ASSERT_EQ(bag.Check(), "");
+    }
+}
 
 TEST(GxFilterValueBagLookup, ValueIndexDecidesWhenTheHashDisagreesWithTheRule) {
     Bag bag(std::make_shared<FirstLetterSorter>());

@@ -8,7 +8,12 @@
 
 #include "QelAssert.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <iterator>
+#include <limits>
+#include <numeric>
+#include <unordered_map>
 
 namespace Diredoz {
 
@@ -104,15 +109,10 @@ void GxFilter::RebuildValueIndex() {
     if (!HasBuckets()) {
         return;
     }
-    auto rebuilt = std::make_shared<GxFilterValueBag>(GetFieldSorter());
-    GxFilterValueBag::OrderIndex& sequence = rebuilt->get<order>();
-    bool merged = false;
-    for (const std::shared_ptr<GxFilterValue>& bucket : valueMap_->get<order>()) {
-        const auto placed = sequence.push_back(bucket);
-        if (placed.second) {
-            continue;
-        }
-        const std::shared_ptr<GxFilterValue>& survivor = *placed.first;
+    const auto merged = valueMap_->Reindex(GetFieldSorter());
+    for (const auto& gone : merged) {
+        const std::shared_ptr<GxFilterValue>& bucket = gone.first;
+        const std::shared_ptr<GxFilterValue>& survivor = gone.second;
         for (const std::shared_ptr<GxPin>& pin : *bucket->GetRefPins()) {
             survivor->AddPin(pin);
             if (!bucket->GetShowPins()->contains(pin)) {
@@ -124,10 +124,8 @@ void GxFilter::RebuildValueIndex() {
                 entry.second = survivor;
             }
         }
-        merged = true;
     }
-    valueMap_ = rebuilt;
-    if (merged) {
+    if (!merged.empty()) {
         valueMap_->Sync();
     }
 }
@@ -345,8 +343,72 @@ void GxFilter::ForEachPin(const std::shared_ptr<GxPinSet>& given,
 }
 
 void GxFilter::AddPins(std::shared_ptr<GxPinSet> pins) {
+    if (pins && !pins->empty() && pinMap_.empty() && !HasBuckets() && GetField()) {
+        FileFirstBatch(pins);
+        return;
+    }
     ForEachPin(pins, static_cast<void (GxFilter::*)(std::shared_ptr<GxPin>)>(&GxFilter::AddPin),
                Renumber::Always);
+}
+
+void GxFilter::FileFirstBatch(const std::shared_ptr<GxPinSet>& pins) {
+    if (!StartBatch(pins)) {
+        return;
+    }
+    const std::shared_ptr<GxFieldSorter> rule = GetFieldSorter();
+    constexpr std::uint32_t kUnread = std::numeric_limits<std::uint32_t>::max();
+    // Each distinct value under the rule, numbered as first met, spelled as its first pin has
+    // it: the bucket one pin after the other would make.
+    std::unordered_map<std::string, std::uint32_t, GxFieldMapHash, GxFieldMapSame> distinct(
+        pins->size(), GxFieldMapHash(rule), GxFieldMapSame(rule));
+    std::vector<const std::string*> spelling;
+    std::vector<std::uint32_t> valueOf;
+    valueOf.reserve(pins->size());
+    std::string value;
+    for (const std::shared_ptr<GxPin>& pin : *pins) {
+        if (!ReadValue(pin, value)) {
+            valueOf.push_back(kUnread);
+            continue;
+        }
+        const auto met =
+            distinct.emplace(std::move(value), static_cast<std::uint32_t>(spelling.size()));
+        if (met.second) {
+            spelling.push_back(&met.first->first);
+        }
+        valueOf.push_back(met.first->second);
+    }
+    // The values in the rule's order; values the rule takes as one (a hash that tells them
+    // apart) join the first met.
+    std::vector<std::uint32_t> sorted(spelling.size());
+    std::iota(sorted.begin(), sorted.end(), 0U);
+    std::stable_sort(sorted.begin(), sorted.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return (*rule)(*spelling[a], *spelling[b]);
+    });
+    std::vector<std::uint32_t> bucketOf(spelling.size());
+    std::vector<std::shared_ptr<GxFilterValue>> buckets;
+    buckets.reserve(sorted.size());
+    for (std::size_t k = 0; k < sorted.size(); ++k) {
+        const std::uint32_t id = sorted[k];
+        if (k == 0 || (*rule)(*spelling[sorted[k - 1]], *spelling[id])) {
+            buckets.push_back(std::make_shared<GxFilterValue>(*spelling[id]));
+        }
+        bucketOf[id] = static_cast<std::uint32_t>(buckets.size() - 1);
+    }
+    // Pins come in identity order: each goes to the end of its bucket's sets and of the map.
+    auto read = valueOf.begin();
+    for (const std::shared_ptr<GxPin>& pin : *pins) {
+        const std::uint32_t id = *read++;
+        if (id == kUnread) {
+            continue;
+        }
+        const std::shared_ptr<GxFilterValue>& bucket = buckets[bucketOf[id]];
+        bucket->AddHiddenPin(pin);
+        pinMap_.insert(pinMap_.end(), {pin, bucket});
+    }
+    for (const std::shared_ptr<GxFilterValue>& bucket : buckets) {
+        bucket->ShowAllPins();
+    }
+    valueMap_->FillSorted(buckets);
 }
 
 void GxFilter::RemovePins(std::shared_ptr<GxPinSet> pins) {
@@ -478,13 +540,11 @@ void GxFilter::SortNewValue(std::shared_ptr<GxPin> pin) {
         bag.RemoveFV(pin, formerValue);
     }
     SetPinMap(pin, bucket, pinMap_.end());
-    GxFilterValueBag::NameIndex& byName = bag.get<name>();
+    const GxFilterValueBag::NameIndex& byName = bag.get<name>();
     const GxFilterValueBag::name_iterator self = bag.Find(value);
     const GxFilterValueBag::name_iterator next = std::next(self);
-    GxFilterValueBag::OrderIndex& sequence = bag.get<order>();
-    sequence.relocate(next == byName.end() ? sequence.end() : bag.project<order>(next),
-                      bag.project<order>(self));
-    bag.MarkOrdersStale();
+    bag.Relocate(next == byName.end() ? bag.end_by_order() : bag.project<order>(next),
+                 bag.project<order>(self));
     bag.Sync();
 }
 

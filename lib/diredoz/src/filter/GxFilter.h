@@ -64,7 +64,9 @@ public:
     virtual void Sort(bool ascending);
     /// The text that stands for "no value" in this kind.
     virtual const std::string& GetEmptyValue() const;
-    /// Files each pin under its value and numbers the buckets.
+    /// Files each pin under its value and numbers the buckets. The first batch of a filter
+    /// without pins is filed in one pass (each distinct value read once, the values sorted once);
+    /// the buckets, their numbers, spellings and pins are those of filing pin by pin.
     virtual void AddPins(std::shared_ptr<GxPinSet> pins);
     /// Files the pin under its value; a pin already filed is changed instead.
     virtual void AddPin(std::shared_ptr<GxPin> pin);
@@ -199,6 +201,10 @@ private:
                     void (GxFilter::*step)(std::shared_ptr<GxPin>), Renumber renumber);
     /// False for a missing (reported) or empty batch; otherwise makes the value map.
     bool StartBatch(const std::shared_ptr<GxPinSet>& pins);
+    /// Files the first batch of a filter without pins: each value is looked up once in a hash
+    /// under the kind's rule, the distinct values are sorted once, and the buckets, the pin
+    /// sets and the pin map are filled in pin order.
+    void FileFirstBatch(const std::shared_ptr<GxPinSet>& pins);
     /// The batch itself, or a copy of it when it is one of this filter's own bucket sets,
     /// which the batch's steps change while they walk it.
     std::shared_ptr<GxPinSet> Detached(const std::shared_ptr<GxPinSet>& pins) const;

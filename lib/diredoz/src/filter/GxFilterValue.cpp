@@ -1,5 +1,6 @@
 // One bucket of a filter: its pin sets and its debug text.
 #include "filter/GxFilterValue.h"
+#include "filter/GxBucketRanks.h"
 
 #include "model/GxPin.h"
 #include "model/GxPinSet.h"
@@ -25,12 +26,35 @@ GxFilterValue& GxFilterValue::operator=(const GxFilterValue& other) {
         refPins_ = std::make_shared<GxPinSet>(other.refPins_->begin(), other.refPins_->end());
         showPins_ = std::make_shared<GxPinSet>(other.showPins_->begin(), other.showPins_->end());
         name_ = other.name_;
-        order_ = other.order_;
+        SetOrder(other.GetOrder());
     }
     return *this;
 }
 
-GxFilterValue::~GxFilterValue() = default;
+GxFilterValue::~GxFilterValue() {
+    if (place_ != nullptr) {
+        place_->bucket = nullptr;
+    }
+}
+
+int GxFilterValue::GetOrder() const {
+    const GxBucketPlace* place = place_;
+    if (place == nullptr || place->ranks == nullptr || epoch_ == place->ranks->Epoch()) {
+        return order_;
+    }
+    order_ = place->ranks->Rank(*place);
+    epoch_ = place->ranks->Epoch();
+    return order_;
+}
+
+void GxFilterValue::SetOrder(int order) {
+    order_ = order;
+    epoch_ = 0;
+    if (place_ != nullptr && place_->ranks != nullptr) {
+        epoch_ = place_->ranks->Epoch();
+        place_->ranks->NoteGiven();
+    }
+}
 
 void GxFilterValue::AddPin(const std::shared_ptr<GxPin>& pin) {
     if (pin) {
@@ -38,6 +62,17 @@ void GxFilterValue::AddPin(const std::shared_ptr<GxPin>& pin) {
         refPins_->insert(refPins_->end(), pin);
         showPins_->insert(showPins_->end(), pin);
     }
+}
+
+void GxFilterValue::AddHiddenPin(const std::shared_ptr<GxPin>& pin) {
+    if (pin) {
+        refPins_->insert(refPins_->end(), pin);
+    }
+}
+
+void GxFilterValue::ShowAllPins() {
+    // A copy of the whole set takes its shape as it is, without a search per pin.
+    *showPins_ = *refPins_;
 }
 
 void GxFilterValue::ShowPin(const std::shared_ptr<GxPin>& pin) {
@@ -68,7 +103,7 @@ bool GxFilterValue::IsPartialEnabled() const {
 }
 
 std::string GxFilterValue::Describe(bool closed) const {
-    std::string text = "\t" + name_ + "[ " + std::to_string(order_) +
+    std::string text = "\t" + name_ + "[ " + std::to_string(GetOrder()) +
                        " ]=" + (IsEnabled() ? "enabled" : "disabled") + "\n";
     const auto appendPins = [&text](const char* title, const GxPinSet& pins) {
         text += title;

@@ -4,6 +4,7 @@
 
 #include "diredoz/diredoz_export.h"
 
+#include <cstdint>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@ namespace Diredoz {
 
 class GxPin;
 class GxPinSet;
+struct GxBucketPlace;
 
 /// The pins of one field value. Both pin sets always exist; the bucket owns them and shares
 /// the pins.
@@ -26,9 +28,11 @@ public:
 
     const std::string& GetName() const { return name_; }
     void SetName(const std::string& name) { name_ = name; }
-    /// The display position; -1 until the bag numbers it.
-    int GetOrder() const { return order_; }
-    void SetOrder(int order) { order_ = order; }
+    /// The display position; -1 until the bag numbers it. A bucket in a bag works it out from
+    /// its place in the bag's sequence as the bag's last renumbering left it.
+    int GetOrder() const;
+    /// Gives the bucket a number; one in a bag keeps it until the bag's next renumbering.
+    void SetOrder(int order);
 
     /// Every pin of the value, shown or hidden: the bucket's own set, not a copy.
     const std::shared_ptr<GxPinSet>& GetRefPins() const { return refPins_; }
@@ -41,6 +45,10 @@ public:
     void HidePin(const std::shared_ptr<GxPin>& pin);
     /// Takes the pin out of both sets.
     void RemovePin(const std::shared_ptr<GxPin>& pin);
+    /// Puts the pin into the set of every pin only, as a hidden pin.
+    void AddHiddenPin(const std::shared_ptr<GxPin>& pin);
+    /// Shows every pin of the bucket.
+    void ShowAllPins();
 
     /// At least one pin shown.
     bool IsEnabled() const;
@@ -53,8 +61,13 @@ public:
     std::string Describe(bool closed) const;
 
 private:
+    friend class GxBucketRanks;
+    friend class GxFilterValueBag;
+
     std::string name_;                    // the value text
-    int order_ = -1;                      // display position along the bag's sequence
+    mutable int order_ = -1;              // display position along the bag's sequence
+    mutable std::uint64_t epoch_ = 0;     // the bag's epoch for which order_ holds
+    GxBucketPlace* place_ = nullptr;      // the place in the bag's sequence, if any
     std::shared_ptr<GxPinSet> refPins_;   // every pin of the value
     std::shared_ptr<GxPinSet> showPins_;  // the shown subset of refPins_
 };
