@@ -217,15 +217,17 @@ Counts WalkDesignFile(const std::string& path) {
             ++(role == Role::Loads ? entry.loads : entry.both);
         }
     };
-    std::function<void(const rapidjson::Value&, const std::string&, bool, bool)> addPin =
-        [&](const rapidjson::Value& pin, const std::string& instance, bool port, bool constant) {
+    std::function<void(const rapidjson::Value&, const std::string&, bool, bool, bool)> addPin =
+        [&](const rapidjson::Value& pin, const std::string& instance, bool port, bool constant,
+            bool inside) {
             const std::string kind = pin.HasMember("kind") ? Text(pin["kind"]) : "";
             if (kind == "group") {
                 return;
             }
             if (kind == "interface") {
                 for (const auto& member : pin["members"].GetArray()) {
-                    addPin(member, instance, port, constant);
+                    const bool exposed = member.HasMember("exposed") && member["exposed"].GetBool();
+                    addPin(member, instance, port, constant, !exposed);
                 }
                 return;
             }
@@ -269,16 +271,18 @@ Counts WalkDesignFile(const std::string& path) {
                     openBits += bit ? 0 : 1;
                 }
             }
-            own.push_back({id, role, constant, openBits});
+            if (!inside) {  // a member inside its interface is not on its own
+                own.push_back({id, role, constant, openBits});
+            }
         };
     const std::string top = document.HasMember("top") ? Text(document["top"]) : "top";
     for (const auto& port : document["ports"].GetArray()) {
-        addPin(port, top, true, false);
+        addPin(port, top, true, false, false);
     }
     for (const auto& instance : document["instances"].GetArray()) {
         const std::string kind = instance.HasMember("kind") ? Text(instance["kind"]) : "normal";
         for (const auto& pin : instance["pins"].GetArray()) {
-            addPin(pin, Text(instance["name"]), false, kind != "normal");
+            addPin(pin, Text(instance["name"]), false, kind != "normal", false);
         }
     }
 

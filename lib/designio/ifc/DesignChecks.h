@@ -69,7 +69,9 @@ struct DESIGNIO_EXPORT CheckResult {
 ///   as one pin). Each driving pin gets the finding.
 /// - Undriven net: a net with a load but no pin that drives or may drive. Each load gets it.
 /// - Open input: a load (or inout, or unknown) pin with bits on no net: a scalar that is not
-///   connected, a bus whose bits are covered by no connection of the bus or of a slice.
+///   connected, a bus whose bits are covered by no connection of the bus or of a slice. A
+///   member of a bus interface that is not exposed goes where its interface goes and is left
+///   out of this rule and the next.
 /// - Drives nothing: a driving pin (not the power or ground instance's) with bits that reach
 ///   no load: bits on no net, or on a net without a pin that is or may be a load.
 DESIGNIO_EXPORT CheckResult CheckDesign(const Vxmodel::VxModel& model);

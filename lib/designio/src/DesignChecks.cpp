@@ -218,6 +218,9 @@ CheckResult CheckDesign(const VxModel& model) {
             if (kind != PinTypeVisitor::Scalar && kind != PinTypeVisitor::Bus) {
                 continue;  // groups and interfaces are checked through their members
             }
+            if (pin->IsBIMember() && !pin->IsExposed()) {
+                continue;  // a member inside its interface goes where the interface goes
+            }
             ++result.pinsChecked;
             const std::size_t open = BitsOnNoNet(*pin);
             if (open == 0) {
