@@ -55,7 +55,7 @@ std::string SuggestName(const std::string& given, const std::vector<std::string>
     if (lower.empty()) {
         return std::string();
     }
-    const std::size_t limit = std::max<std::size_t>(1, lower.size() / 3);
+    const std::size_t limit = lower.size() / 3;  // a name of one or two letters: no edit
     std::string best;
     std::size_t bestDistance = std::numeric_limits<std::size_t>::max();
     std::vector<const std::string*> prefixed;
