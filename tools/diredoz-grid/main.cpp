@@ -20,7 +20,9 @@
 #include <CLI/CLI.hpp>
 #include <re2/re2.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
