@@ -5,6 +5,7 @@
 #include "ToolRunner.h"
 
 #include "JsonText.h"
+#include "NameSuggest.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -104,6 +105,30 @@ TEST(GridOptions, MistakesStopWithOneMessageThatSaysWhatWasMeant) {
     ToolRun far = Tool("'" + netlist + "' --top zzzzzz");
     EXPECT_EQ(far.status, 2);
     EXPECT_EQ(far.err.find("did you mean"), std::string::npos) << far.err;
+}
+
+TEST(GridOptions, TheClosestNameIsSuggestedOnlyWhenItIsClose) {
+    const std::vector<std::string> modules = {"picosoc", "picorv32", "spimemio", "simpleuart"};
+    const struct {
+        const char* given;
+        const char* suggested;  // "" for no guess
+    } cases[] = {
+        {"PicoSoC", "picosoc"},     // letter case does not count
+        {"picosco", "picosoc"},     // two neighbours swapped
+        {"picsoc", "picosoc"},      // one letter missing
+        {"spimemioo", "spimemio"},  // one letter too many
+        {"simpleu", "simpleuart"},  // the only name it begins
+        {"pico", ""},               // the beginning of two names
+        {"uart", ""},               // too far from every name
+        {"pi", ""},                 // too short for a guess
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        EXPECT_EQ(Designio::SuggestName(c.given, modules), c.suggested);
+    }
+    EXPECT_EQ(Designio::DidYouMean("picosco", modules), " (did you mean 'picosoc'?)");
+    EXPECT_EQ(Designio::DidYouMean("uart", modules), "");
 }
 
 TEST(GridOptions, FilesFromAnotherDesignLoadWithAWarningThatCountsWhatIsMissing) {
