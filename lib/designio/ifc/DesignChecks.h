@@ -3,7 +3,7 @@
 // design-rule records so that a grid groups and sorts them by icon, type and order.
 #pragma once
 
-#include "designio/designio_export.h"
+#include "diredoz/designio/designio_export.h"
 
 #include <array>
 #include <cstddef>

@@ -2,7 +2,7 @@
 // the command-line host.
 #pragma once
 
-#include "designio/designio_export.h"
+#include "diredoz/designio/designio_export.h"
 
 #include <string>
 #include <vector>
