@@ -481,50 +481,25 @@ TEST(GridCheck, TheCountsOfTheBundledDesignAgreeWithAWalkOfItsFile) {
     EXPECT_EQ(reported.bits, walked.bits);
 }
 
-/// Whether the netlist mapping puts two pins on different bits of one named signal on
-/// different nets, as the bit counts need: ports y and z of this netlist take one bit each of
-/// the bus a.
-bool NetsFollowBits() {
-    Scratch scratch;
-    const std::string netlist = scratch.Write("bits.json", R"({"modules": {"m": {
-      "ports": {"a": {"direction": "input", "bits": [2, 3]},
-                "y": {"direction": "output", "bits": [2]},
-                "z": {"direction": "output", "bits": [3]}},
-      "cells": {}, "netnames": {"a": {"bits": [2, 3]}}}}})");
-    ToolRun run = Tool("'" + netlist + "' --format json");
-    rapidjson::Document grid;
-    grid.Parse(run.out.c_str(), run.out.size());
-    std::map<std::string, std::string> nets;
-    for (const auto& row : grid["rows"].GetArray()) {
-        if (Text(row["kind"]) == "pin") {
-            nets[Text(row["pin"])] = Text(row["net"]);
-        }
-    }
-    return nets["m:y"] != nets["m:z"];
-}
-
-TEST(GridCheck, TheBitCountsOfEachSharedNetlistAgreeWithAWalkOfItsBits) {
-    if (!NetsFollowBits()) {
-        GTEST_SKIP() << "the netlist mapping puts pins on different bits of one signal on one "
-                        "net, so that net-level findings cannot count the netlist's bits";
-    }
-    // The netlist, its top module and the module to check.
-    const std::pair<const char*, const char*> netlists[] = {
-        {"picosoc_hx8kdemo.json", "hx8kdemo"},
-        {"picosoc_hx8kdemo.json", "picosoc"},
-        {"darksocv.json", "darksocv"},
-        {"openmsp430.json", "openMSP430"},
-        {"e203_soc.json", "e203_subsys_perips"},
-        {"e203_soc.json", "e203_soc_top"},
-        {"c906_soc.json", "soc"},
-        {"c906_core_flat.json", "openC906"},
+TEST(GridCheck, TheBitCountsOfEachRealNetlistAgreeWithAWalkOfItsBits) {
+    // The netlist and the module to check: the bundled one, then the shared ones if present.
+    const std::string bundled = kSource + "/examples/picosoc_hx8kdemo.json";
+    const std::pair<std::string, const char*> netlists[] = {
+        {bundled, "hx8kdemo"},
+        {bundled, "picosoc"},
+        {kDesigns + "/darksocv.json", "darksocv"},
+        {kDesigns + "/openmsp430.json", "openMSP430"},
+        {kDesigns + "/e203_soc.json", "e203_subsys_perips"},
+        {kDesigns + "/e203_soc.json", "e203_soc_top"},
+        {kDesigns + "/c906_soc.json", "soc"},
+        {kDesigns + "/c906_core_flat.json", "openC906"},
     };
-    for (const auto& [file, top] : netlists) {
-        const std::string path = kDesigns + "/" + file;
+    for (const auto& [path, top] : netlists) {
+        SCOPED_TRACE(path + " " + top);
         if (!Exists(path)) {
-            GTEST_SKIP() << "no shared designs at " << kDesigns;
+            std::printf("skipped, not present: %s\n", path.c_str());
+            continue;
         }
-        SCOPED_TRACE(std::string(file) + " " + top);
         ToolRun run = Tool("'" + path + "' --top " + top + " --check -o /dev/null");
         ASSERT_EQ(run.status, 0) << run.err;
         const Counts reported = Reported(run.err);
