@@ -259,9 +259,9 @@ TEST(NetlistTruth, EveryPinAndSliceUnderANetCarriesItsBits) {
     }
 }
 
-// Waits for the grid to show a bus that is connected only through its slices through those
-// slices (today cpu:irq[31:0] of picosoc is still listed as unconnected).
-TEST(NetlistTruth, DISABLED_NoBusConnectedThroughItsSlicesIsListedAsUnconnected) {
+// The grid shows a bus that is connected only through its slices by those slices (cpu:irq[31:0]
+// of picosoc was listed as unconnected).
+TEST(NetlistTruth, NoBusConnectedThroughItsSlicesIsListedAsUnconnected) {
     for (const Netlist& netlist : Netlists()) {
         SCOPED_TRACE(netlist.path + " " + netlist.top);
         const Walk walk = WalkGrid(netlist);

@@ -15,6 +15,9 @@ namespace DiredozGrid {
 LayoutFollower::LayoutFollower(std::shared_ptr<Diredoz::DiRedoz> grid)
     : GxGridClient(std::move(grid)) {
     AddListener(this);
+    // A bus whose bits connect only through its slices is shown by those slices: listed on
+    // its own it would sit among the unconnected pins.
+    SetBusesThroughSlices(true);
 }
 
 void LayoutFollower::SetLayout(std::shared_ptr<Diredoz::GxLayout> layout) {

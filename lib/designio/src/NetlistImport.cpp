@@ -4,6 +4,7 @@
 #include "DesignData.h"
 #include "DesignDocuments.h"
 #include "JsonSupport.h"
+#include "NameSuggest.h"
 #include "ProgressMeter.h"
 
 #include "VxModel.h"
@@ -154,7 +155,12 @@ private:
             auto found = modules.FindMember(
                 rapidjson::Value(rapidjson::StringRef(name.data(), name.size())));
             if (found == modules.MemberEnd()) {
-                check_.Fail(where, "no module named '" + name + "'" + ModuleList(modules));
+                std::vector<std::string> names;
+                for (auto it = modules.MemberBegin(); it != modules.MemberEnd(); ++it) {
+                    names.emplace_back(it->name.GetString(), it->name.GetStringLength());
+                }
+                check_.Fail(where, "no module named '" + name + "'" + DidYouMean(name, names) +
+                                       ModuleList(modules));
             }
             return found;
         }
