@@ -4,11 +4,11 @@
 # docs/diredoz-view.md; it is a measurement, not a test.
 #
 #   bash tools/diredoz-view/open-time.sh [BUILD_DIR] [DESIGN] [RUNS] [-- viewer options]
-#   (default build/default, /work/shared/designs/c906_core_flat.json, 5 runs)
+#   (default build/default, ../shared/designs/c906_core_flat.json beside the clone, 5 runs)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build="${1:-build/default}"
-design="${2:-/work/shared/designs/c906_core_flat.json}"
+design="${2:-../shared/designs/c906_core_flat.json}"
 runs="${3:-5}"
 shift $(( $# < 3 ? $# : 3 ))
 [ "${1:-}" = "--" ] && shift
