@@ -27,11 +27,15 @@ int main(int argc, char** argv) {
     client.AddLayout(layout, true);
     DiredozQt::GxGridModel view(layout, &client);
 
-    // Two groups (n1 and the unconnected pins), then U2:d joins n1: one group is left.
+    // Two groups (n1 and the unconnected pins), then U2:d joins n1: one group is left, whose
+    // label names its driver.
     bool ok = view.rowCount() == 2 && view.columnCount() == 3;
     model->Connect(d, model->FindNet("n1"));
     ok = ok && view.rowCount() == 1 &&
-         view.index(0, 0).data().toString() == QStringLiteral("Net: n1 (2 pins)");
+         view.index(0, 0).data().toString() == QStringLiteral("Net: n1 (2 pins, driver U1:q)");
     std::cout << (ok ? "consumer-qt: ok" : "consumer-qt: FAILED") << '\n';
+    if (!ok && view.rowCount() > 0) {
+        std::cout << "first row: " << view.index(0, 0).data().toString().toStdString() << '\n';
+    }
     return ok ? 0 : 1;
 }
