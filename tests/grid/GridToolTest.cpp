@@ -4,6 +4,7 @@
 // failed writes that say why and replace nothing, outputs that never replace an input, input
 // of either kind from anywhere, and names from the input that are safe in every format.
 #include "SafeText.h"
+#include "ToolRunner.h"
 
 #include "JsonText.h"
 #include "layout/GxLayout.h"
@@ -26,61 +27,7 @@
 
 namespace {
 
-const std::string kTool = DIREDOZ_GRID_PATH;
-const std::string kSource = DIREDOZ_SOURCE_DIR;
-const std::string kDesigns = DIREDOZ_SHARED_DESIGNS;
-
-struct ToolRun {
-    int status = -1;  // exit code
-    std::string out;  // standard output
-    std::string err;  // standard error
-};
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-bool Exists(const std::string& path) {
-    return access(path.c_str(), F_OK) == 0;
-}
-
-/// A scratch folder of the test, removed with it.
-class Scratch {
-public:
-    Scratch() {
-        char pattern[] = "/tmp/diredoz-grid-test-XXXXXX";
-        dir_ = mkdtemp(pattern);
-    }
-    ~Scratch() { std::system(("rm -rf '" + dir_ + "'").c_str()); }
-    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-    std::string Write(const std::string& name, const std::string& text) const {
-        std::ofstream(Path(name), std::ios::binary) << text;
-        return Path(name);
-    }
-
-private:
-    std::string dir_;
-};
-
-/// Runs the tool in the source folder. Standard input is piped from pipeFrom when given;
-/// standard output goes to stdoutTo when given (and is then not read back).
-ToolRun Tool(const std::string& arguments, const std::string& pipeFrom = "",
-             const std::string& stdoutTo = "") {
-    Scratch scratch;
-    const std::string out = stdoutTo.empty() ? scratch.Path("out") : stdoutTo;
-    const std::string command =
-        "cd '" + kSource + "' && " + (pipeFrom.empty() ? "" : "cat '" + pipeFrom + "' | ") + "'" +
-        kTool + "' " + arguments + " > '" + out + "' 2> '" + scratch.Path("err") + "'";
-    ToolRun run;
-    const int status = std::system(command.c_str());
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = ReadFile(scratch.Path("out"));
-    run.err = ReadFile(scratch.Path("err"));
-    return run;
-}
+using namespace GridTest;
 
 /// Whether /dev/full is the device on which every write fails for want of space.
 bool HasFullDevice() {

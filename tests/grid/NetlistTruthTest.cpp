@@ -2,6 +2,8 @@
 // against the netlist itself, for the bundled netlist and for every shared one when present.
 // Every pin and slice listed under a net carries exactly that net's bits, and a bus connected
 // through its slices is not listed as unconnected.
+#include "ToolRunner.h"
+
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
@@ -19,9 +21,7 @@
 
 namespace {
 
-const std::string kTool = DIREDOZ_GRID_PATH;
-const std::string kSource = DIREDOZ_SOURCE_DIR;
-const std::string kDesigns = DIREDOZ_SHARED_DESIGNS;
+using namespace GridTest;
 
 /// One run of the host on a netlist.
 struct Netlist {
@@ -31,7 +31,7 @@ struct Netlist {
 };
 
 /// The bundled netlist, and the shared ones when present. The flat core is shown without its
-/// primitive cells: with them its JSON grid is close to 300 MB, too much for every test run.
+/// primitive cells, which keeps every test run quick (with them its JSON grid is about 40 MB).
 std::vector<Netlist> Netlists() {
     const std::string bundled = kSource + "/examples/picosoc_hx8kdemo.json";
     std::vector<Netlist> netlists{{bundled, "", true}, {bundled, "picosoc", true}};
@@ -53,13 +53,6 @@ std::vector<Netlist> Netlists() {
         netlists.push_back({kDesigns + "/e203_soc.json", "e203_subsys_perips", true});
     }
     return netlists;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 /// The host's JSON grid of a netlist, in the net layout; empty when the run failed.

@@ -52,11 +52,16 @@ private:
     std::string dir_;
 };
 
-/// Runs the tool in the source folder with the arguments (shell words).
-inline ToolRun Tool(const std::string& arguments) {
+/// Runs the tool in the source folder with the arguments (shell words). Standard input is piped
+/// from pipeFrom when given; standard output goes to stdoutTo when given (and is then not read
+/// back).
+inline ToolRun Tool(const std::string& arguments, const std::string& pipeFrom = "",
+                    const std::string& stdoutTo = "") {
     Scratch scratch;
-    const std::string command = "cd '" + kSource + "' && '" + kTool + "' " + arguments + " > '" +
-                                scratch.Path("out") + "' 2> '" + scratch.Path("err") + "'";
+    const std::string out = stdoutTo.empty() ? scratch.Path("out") : stdoutTo;
+    const std::string command =
+        "cd '" + kSource + "' && " + (pipeFrom.empty() ? "" : "cat '" + pipeFrom + "' | ") + "'" +
+        kTool + "' " + arguments + " > '" + out + "' 2> '" + scratch.Path("err") + "'";
     ToolRun run;
     const int status = std::system(command.c_str());
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -63,18 +63,19 @@ void Session::StartGrid() {
     follower = std::make_unique<LayoutFollower>(grid);
 }
 
-std::shared_ptr<Diredoz::GxLayout> Session::OpenLayout(const std::string& spec, bool drc) const {
-    if (spec == "net") {
+std::shared_ptr<Diredoz::GxLayout> Session::OpenLayout(const std::string& kindOrFile,
+                                                       bool drc) const {
+    if (kindOrFile == "net") {
         return Diredoz::GxLayout::GetDefaultNetLayout(grid, drc);
     }
-    if (spec == "instance") {
+    if (kindOrFile == "instance") {
         return Diredoz::GxLayout::GetDefaultInstanceLayout(grid, drc);
     }
-    const std::string text = ReadTextFile(spec);
+    const std::string text = ReadTextFile(kindOrFile);
     try {
         return Diredoz::GxLayout::FromXML(grid, text);
     } catch (const std::exception& error) {
-        throw std::runtime_error(spec + ": not a layout text (" + error.what() + ")");
+        throw std::runtime_error(kindOrFile + ": not a layout text (" + error.what() + ")");
     }
 }
 

@@ -48,7 +48,7 @@ struct Session {
     /// layout (with the design-rule column if drc), anything else the path of a saved layout
     /// text. It holds no pins yet. A file that cannot be read or is not a layout text throws
     /// std::runtime_error naming it.
-    std::shared_ptr<Diredoz::GxLayout> OpenLayout(const std::string& spec, bool drc) const;
+    std::shared_ptr<Diredoz::GxLayout> OpenLayout(const std::string& kindOrFile, bool drc) const;
 
     std::shared_ptr<VxengineCore> core;        // owns the models
     std::shared_ptr<Vxmodel::VxModel> design;  // the design database
