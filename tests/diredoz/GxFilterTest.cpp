@@ -485,7 +485,8 @@ public:
 };
 
 /// Everything a filter shows of its buckets: the sequence with each bucket's spelling, number,
-/// pins and shown pins (by the pins' places in the list given), and each pin's bucket.
+/// pins and shown pins (by the pins' places in the list given), each pin's bucket in the order
+/// of the list, and the number of pins filed.
 template <typename F>
 std::string Filed(FilterFixture<F>& f, const std::vector<std::shared_ptr<GxPin>>& pins) {
     const auto place = [&pins](const std::shared_ptr<GxPin>& pin) {
@@ -504,10 +505,12 @@ std::string Filed(FilterFixture<F>& f, const std::vector<std::shared_ptr<GxPin>>
         }
         text += " ]\n";
     }
-    for (const auto& entry : f.filter->GetPinMap()) {
-        text += place(entry.first) + ":" + entry.second->GetName() + " ";
+    const auto& map = f.filter->GetPinMap();
+    for (const auto& pin : pins) {
+        const auto entry = map.find(pin);
+        text += place(pin) + ":" + (entry == map.end() ? "-" : entry->second->GetName()) + " ";
     }
-    return text + "\n" + f.filter->Check();
+    return text + "(" + std::to_string(map.size()) + " filed)\n" + f.filter->Check();
 }
 
 // The first batch of an empty filter is filed in one pass; it must leave what filing the same

@@ -8,6 +8,7 @@
 #include "diredoz/vxmodel/VxPinTypes.h"
 #include "diredoz/vxmodel/vxmodel_export.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -93,6 +94,9 @@ public:
     int GetOrder() const { return order_; }
     /// The design-rule record of the pin, or null when the rules found nothing.
     const QelErrInfo* GetErrorInfo() const { return errorInfo_.get(); }
+    /// A small number that no other live design pin has, handed out again after the pin is
+    /// destroyed, for arrays indexed by pin. Single-threaded, as the design model is.
+    std::uint32_t GetSlot() const { return slot_; }
 
 protected:
     VxPinBase(std::string name, VxDirection direction);
@@ -116,6 +120,7 @@ private:
     bool conduit_ = false;                     // passes straight through to the top level
     bool inverted_ = false;                    // the signal is inverted at the pin
     bool userOpen_ = false;                    // left open on purpose
+    std::uint32_t slot_;                       // see GetSlot
 };
 
 /// A one-bit pin. A bit of a bus is a scalar pin too; it is owned by its bus, is not listed

@@ -3,6 +3,8 @@
 #include "VxInstance.h"
 #include "VxNet.h"
 
+#include "SysSlots.h"
+
 namespace Vxmodel {
 
 namespace {
@@ -31,10 +33,22 @@ void VxPinVisitor::Visit(VxBusPin* pin) {
 void VxPinVisitor::Visit(VxBusPinBase*) {}
 void VxPinVisitor::Visit(VxScalarPin*) {}
 
-VxPinBase::VxPinBase(std::string name, VxDirection direction)
-    : name_(std::move(name)), direction_(direction) {}
+namespace {
 
-VxPinBase::~VxPinBase() = default;
+// Never destroyed: pins held by objects destroyed late at exit still give their slots back.
+SysSlotPool& PinSlots() {
+    static SysSlotPool* const slots = new SysSlotPool;
+    return *slots;
+}
+
+}  // namespace
+
+VxPinBase::VxPinBase(std::string name, VxDirection direction)
+    : name_(std::move(name)), direction_(direction), slot_(PinSlots().Take()) {}
+
+VxPinBase::~VxPinBase() {
+    PinSlots().Give(slot_);
+}
 
 std::string VxPinBase::GetName(bool local) const {
     if (!local) {

@@ -9,6 +9,7 @@
 #include "diredoz/vxmodel/VxPin.h"
 #include "diredoz/vxmodel/VxPinTypes.h"
 
+#include <cstdint>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -163,6 +164,14 @@ public:
     /// Whether the grid shows the pin unless told otherwise: never for a hidden bus-interface
     /// member or a pin whose design pin is gone; otherwise when visible.
     bool IsEnabledByDefault() const;
+    /// A small number that no other live grid pin has, given at construction and handed out
+    /// again after the pin is destroyed, so that the numbers stay below the most pins that
+    /// lived at once. Private maps index arrays by it. Single-threaded, as the grid is.
+    std::uint32_t GetSlot() const { return slot_; }
+    /// The slot its design pin had when this grid pin was made (Vxmodel::VxPinBase::GetSlot),
+    /// or kNoSlot without a live design pin then.
+    std::uint32_t GetDesignSlot() const { return designSlot_; }
+    static constexpr std::uint32_t kNoSlot = 0xFFFFFFFFu;
     /// Instance name, ":", then the base name (base true) or the name.
     std::string GetQualifiedName(bool base) const;
     /// Appends the qualified name to text, without a string of its own.
@@ -206,6 +215,8 @@ private:
     bool defaultEnabled_ = false;             // enabled even when not visible
     bool checked_ = false;                    // ticked by the user
     std::weak_ptr<VxPinBase> designPin_;      // the design pin, never owned
+    std::uint32_t slot_;                      // see GetSlot
+    std::uint32_t designSlot_ = kNoSlot;      // see GetDesignSlot
 };
 
 /// The pseudo-pin of a net that has no pin, so that such a net can still fill a row.

@@ -1,5 +1,5 @@
 // The small containers that carry pins between the parts of the grid: sets of grid pins and of
-// design pins, the map from design pin to grid pin, and a filter's map from grid pin to bucket.
+// design pins, and the map from design pin to grid pin.
 // All are ordered by pin identity (the shared-ownership record), never by name.
 #pragma once
 
@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace Vxmodel {
 class VxPinBase;
@@ -27,7 +28,6 @@ namespace Diredoz {
 
 class GxPin;
 class GxPinMap;
-class GxFilterValue;
 
 /// Blocks of one small size carved from large slabs, for the nodes of the pin containers:
 /// a grid holds several tree nodes per pin, and the general allocator adds a header and
@@ -164,7 +164,8 @@ public:
     using GxPinContainer::size;
 };
 
-/// The model's map from each design pin to its grid pin. The map owns the grid pins.
+/// The model's map from each design pin to its grid pin. The map owns the grid pins. A live
+/// design pin is found by its slot, without a search; one that died is found by identity.
 class DIREDOZ_EXPORT GxPinMap
     : private GxPinContainer<
           GxPinOrderedMap<std::weak_ptr<Vxmodel::VxPinBase>, std::shared_ptr<GxPin>>> {
@@ -173,21 +174,38 @@ public:
     using Map = GxPinOrderedMap<Key, std::shared_ptr<GxPin>>;
     using iterator = Map::iterator;
     using const_iterator = Map::const_iterator;
+    using value_type = Map::value_type;
 
     GxPinMap() = default;
+    GxPinMap(const GxPinMap&) = delete;
+    GxPinMap& operator=(const GxPinMap&) = delete;
 
+    /// Adds the entry unless its design pin has one, as std::map::insert does.
+    std::pair<iterator, bool> insert(const value_type& entry);
     /// Erases the entry of the design pin. A pin without an entry is reported and throws
     /// std::out_of_range; the map is then unchanged.
     void Remove(const Key& pin);
     /// The grid pin of the design pin (found even when the design pin died), or empty.
     std::shared_ptr<GxPin> Find(const Key& pin) const;
+    /// Whether the design pin has an entry.
+    bool contains(const Key& pin) const;
+    /// Whether the design pin is alive and has an entry found by its slot: one array read. False
+    /// says nothing about a pin that died, whose entry only contains finds.
+    bool ContainsLive(const Key& pin) const { return FindLive(pin) != nullptr; }
 
     using GxPinContainer::begin;
     using GxPinContainer::empty;
     using GxPinContainer::end;
     using GxPinContainer::find;
-    using GxPinContainer::insert;
     using GxPinContainer::size;
+
+private:
+    /// The entry of the pin when the pin is alive and indexed by its slot, else null.
+    const value_type* FindLive(const Key& pin) const;
+
+    // Entries by their design pin's slot, for the entries whose grid pin views that design pin
+    // (the model's own); null where there is none.
+    std::vector<const value_type*> bySlot_;
 };
 
 /// A set of grid pins, ordered by pin identity: what events carry, what the model hands out
@@ -238,34 +256,6 @@ private:
     void load(Archive& archive, unsigned int version);
     template <class Archive>
     void serialize(Archive& archive, unsigned int version);
-};
-
-/// A filter's map from each of its pins to the bucket that holds it.
-class DIREDOZ_EXPORT PinFilterMap
-    : private GxPinContainer<
-          GxPinOrderedMap<std::shared_ptr<GxPin>, std::shared_ptr<GxFilterValue>>> {
-public:
-    using Key = std::shared_ptr<GxPin>;
-    using Map = GxPinOrderedMap<Key, std::shared_ptr<GxFilterValue>>;
-    using iterator = Map::iterator;
-    using const_iterator = Map::const_iterator;
-
-    PinFilterMap() = default;
-
-    /// The first entry whose pin does not come before the given one.
-    iterator lower_bound(const Key& pin) { return pins_.lower_bound(pin); }
-    /// Whether the first pin comes before the second in the map's order.
-    bool Before(const Key& a, const Key& b) const { return pins_.key_comp()(a, b); }
-    std::shared_ptr<GxFilterValue>& operator[](const Key& pin) { return pins_[pin]; }
-
-    using GxPinContainer::begin;
-    using GxPinContainer::clear;
-    using GxPinContainer::empty;
-    using GxPinContainer::end;
-    using GxPinContainer::erase;
-    using GxPinContainer::find;
-    using GxPinContainer::insert;
-    using GxPinContainer::size;
 };
 
 }  // namespace Diredoz

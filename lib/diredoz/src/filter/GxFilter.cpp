@@ -155,39 +155,19 @@ bool GxFilter::ReadValue(const std::shared_ptr<GxPin>& pin, std::string& value) 
 }
 
 void GxFilter::AddPin(const std::shared_ptr<GxPin>& pin, const std::string& value) {
-    SetPinMap(pin, GetValueMap()->InsertFV(pin, value), pinMap_.end());
+    pinMap_.Set(pin, GetValueMap()->InsertFV(pin, value));
     added_ = true;
 }
 
 void GxFilter::AddPin(std::shared_ptr<GxPin> pin) {
-    // One search finds a known pin or the place of a new one (batches come in identity order,
-    // so that place is usually the end).
-    const PinFilterMap::iterator place =
-        pinMap_.empty() || pinMap_.Before(std::prev(pinMap_.end())->first, pin)
-            ? pinMap_.end()
-            : pinMap_.lower_bound(pin);
-    if (place != pinMap_.end() && !pinMap_.Before(pin, place->first)) {
+    if (pinMap_.find(pin) != pinMap_.end()) {
         ChangePin(pin);
         return;
     }
     std::string value;
     if (ReadValue(pin, value)) {
-        pinMap_.insert(place, {pin, GetValueMap()->InsertFV(pin, value)});
-        added_ = true;
+        AddPin(pin, value);
     }
-}
-
-void GxFilter::SetPinMap(const std::shared_ptr<GxPin>& pin,
-                         const std::shared_ptr<GxFilterValue>& value,
-                         PinFilterMap::iterator position) {
-    if (position != pinMap_.end()) {
-        if (position->first == pin) {
-            position->second = value;
-            return;
-        }
-        pinMap_.erase(position);
-    }
-    pinMap_[pin] = value;
 }
 
 void GxFilter::ChangePin(std::shared_ptr<GxPin> pin) {
@@ -394,7 +374,7 @@ void GxFilter::FileFirstBatch(const std::shared_ptr<GxPinSet>& pins) {
         }
         bucketOf[id] = static_cast<std::uint32_t>(buckets.size() - 1);
     }
-    // Pins come in identity order: each goes to the end of its bucket's sets and of the map.
+    // Pins come in identity order: each goes to the end of its bucket's sets.
     auto read = valueOf.begin();
     for (const std::shared_ptr<GxPin>& pin : *pins) {
         const std::uint32_t id = *read++;
@@ -403,7 +383,7 @@ void GxFilter::FileFirstBatch(const std::shared_ptr<GxPinSet>& pins) {
         }
         const std::shared_ptr<GxFilterValue>& bucket = buckets[bucketOf[id]];
         bucket->AddHiddenPin(pin);
-        pinMap_.insert(pinMap_.end(), {pin, bucket});
+        pinMap_.Set(pin, bucket);
     }
     for (const std::shared_ptr<GxFilterValue>& bucket : buckets) {
         bucket->ShowAllPins();
@@ -491,7 +471,7 @@ void GxFilter::RemoveChangeData(std::shared_ptr<FilterChangeData> change) {
         return;
     }
     bag.RemoveFV(change->pin, change->oldValue);
-    SetPinMap(change->pin, bucket, change->position);
+    change->position->second = bucket;
 }
 
 // Queries ---------------------------------------------------------------------------------
@@ -539,7 +519,7 @@ void GxFilter::SortNewValue(std::shared_ptr<GxPin> pin) {
     if (!bag.IsSameValue(formerValue, value)) {
         bag.RemoveFV(pin, formerValue);
     }
-    SetPinMap(pin, bucket, pinMap_.end());
+    pinMap_.Set(pin, bucket);
     const GxFilterValueBag::NameIndex& byName = bag.get<name>();
     const GxFilterValueBag::name_iterator self = bag.Find(value);
     const GxFilterValueBag::name_iterator next = std::next(self);

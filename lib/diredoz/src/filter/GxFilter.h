@@ -4,6 +4,7 @@
 
 #include "diredoz/diredoz_export.h"
 #include "filter/GxFieldSorter.h"
+#include "filter/GxFilterPinMap.h"
 #include "filter/GxFilterValueBag.h"
 #include "model/GxPinSet.h"
 
@@ -153,9 +154,6 @@ protected:
 
     /// Files the pin under the value.
     void AddPin(const std::shared_ptr<GxPin>& pin, const std::string& value);
-    /// Records the pin's bucket; position is the pin's entry, or the map's end.
-    void SetPinMap(const std::shared_ptr<GxPin>& pin, const std::shared_ptr<GxFilterValue>& value,
-                   PinFilterMap::iterator position);
     /// Makes the value map on first use; before that, and before every later use, lets the
     /// kind bring its value index up to date.
     void MakeValueMap();

@@ -649,9 +649,10 @@ void GxLayout::ChangePins(const std::shared_ptr<GxPinSet>& given, GxPinSet& axis
     // that stopped being a constant, say), or the axis would count it as hidden.
     if (array && !array->empty()) {
         const std::shared_ptr<GxFilter> first = array->front()->GetFilter();
+        // The filter's map answers for nearly every pin without a search of the axis.
         for (const auto& pin : *pins) {
-            if (first && !axis.contains(pin) &&
-                first->GetPinMap().find(pin) == first->GetPinMap().end()) {
+            if (first && first->GetPinMap().find(pin) == first->GetPinMap().end() &&
+                !axis.contains(pin)) {
                 axis.insert(pin);
             }
         }

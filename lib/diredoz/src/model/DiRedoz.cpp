@@ -347,6 +347,11 @@ void DiRedozImpl::OnRemoveNet(std::shared_ptr<Vxmodel::VxRemoveNetEvent>) {
     fullSync_ = true;
 }
 
+bool DiRedozImpl::IsKnown(const std::weak_ptr<Vxmodel::VxPinBase>& pin) const {
+    // Every mapped pin is known: the map answers a live pin without a search.
+    return (pinMap_ && pinMap_->ContainsLive(pin)) || known_->contains(pin);
+}
+
 void DiRedozImpl::CreatePin(const std::weak_ptr<Vxmodel::VxPinBase>& weak) {
     std::shared_ptr<Vxmodel::VxPinBase> pin = weak.lock();
     if (!pin) {
@@ -354,7 +359,7 @@ void DiRedozImpl::CreatePin(const std::weak_ptr<Vxmodel::VxPinBase>& weak) {
         return;
     }
     const std::shared_ptr<Diredoz::GxPinMap>& map = GetPinMap();
-    if (map->find(pin) == map->end()) {
+    if (!map->contains(pin)) {
         map->insert({pin, std::make_shared<Diredoz::GxPin>(pin)});
     }
 }
@@ -594,7 +599,7 @@ void DiRedozImpl::ProcessAllEvents() {
         if (!changed->empty()) {
             VxPinSet reported = Expired(*changed);
             for (const auto& pin : *changed) {
-                if (known_->contains(pin)) {
+                if (IsKnown(pin)) {
                     reported.insert(pin);
                 }
             }

@@ -88,6 +88,8 @@ private:
     void TopPinOfPort(const Vxmodel::VxPortPayload& port, VxPinSet& set,
                       const Diredoz::GxReport& missing);
     std::shared_ptr<Vxmodel::VxInstance> GetTopInstance() const;
+    /// Whether the design pin was announced to the grid (known_), asked of the pin map first.
+    bool IsKnown(const std::weak_ptr<Vxmodel::VxPinBase>& pin) const;
     void CreatePin(const std::weak_ptr<Vxmodel::VxPinBase>& pin);
     void PublishAdded(const VxPinSet& pins, bool publish);
     void PublishChanged(const VxPinSet& pins);

@@ -3,9 +3,11 @@
 #include "GxReports.h"
 
 #include "QelAssert.h"
+#include "SysSlots.h"
 #include "VxInstance.h"
 #include "VxNet.h"
 
+#include <cstdint>
 #include <ostream>
 #include <sstream>
 #include <string_view>
@@ -200,11 +202,28 @@ void PinDataVisitor::Visit(Vxmodel::VxScalarPin* pin) {
 
 // GxPin ------------------------------------------------------------------------------------
 
-GxPin::GxPin() = default;
+namespace {
 
-GxPin::GxPin(std::weak_ptr<VxPinBase> pin) : pinData_(pin.lock()), designPin_(std::move(pin)) {}
+// Never destroyed: pins held by objects destroyed late at exit still give their slots back.
+SysSlotPool& Slots() {
+    static SysSlotPool* const slots = new SysSlotPool;
+    return *slots;
+}
 
-GxPin::~GxPin() = default;
+}  // namespace
+
+GxPin::GxPin() : slot_(Slots().Take()) {}
+
+GxPin::GxPin(std::weak_ptr<VxPinBase> pin)
+    : pinData_(pin.lock()), designPin_(std::move(pin)), slot_(Slots().Take()) {
+    if (const std::shared_ptr<VxPinBase> live = designPin_.lock()) {
+        designSlot_ = live->GetSlot();
+    }
+}
+
+GxPin::~GxPin() {
+    Slots().Give(slot_);
+}
 
 const std::string& GxPin::GetName() const {
     return pinData_.GetName();

@@ -4,7 +4,9 @@
 #include "model/GxPin.h"
 
 #include "QelAssert.h"
+#include "VxPin.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <stdexcept>
 #include <utility>
@@ -146,18 +148,60 @@ void GxNodePool::Deallocate(void* block, std::size_t size) noexcept {
 
 #endif
 
+std::pair<GxPinMap::iterator, bool> GxPinMap::insert(const value_type& entry) {
+    const auto placed = pins_.insert(entry);
+    const std::shared_ptr<GxPin>& gxPin = placed.first->second;
+    const std::shared_ptr<Vxmodel::VxPinBase> live = entry.first.lock();
+    // Indexed only when the slot is the one Remove will find through the grid pin, even after
+    // the design pin died.
+    if (placed.second && live && gxPin && gxPin->GetDesignSlot() == live->GetSlot()) {
+        const std::uint32_t slot = live->GetSlot();
+        if (slot >= bySlot_.size()) {
+            bySlot_.resize(std::max<std::size_t>(slot + 1, bySlot_.size() * 3 / 2), nullptr);
+        }
+        bySlot_[slot] = &*placed.first;
+    }
+    return placed;
+}
+
 void GxPinMap::Remove(const Key& pin) {
     auto it = pins_.find(pin);
     if (it == pins_.end()) {
         Report(GxReports::kPinMapMissing);
         throw std::out_of_range("GxPinMap::Remove: the design pin has no grid pin");
     }
+    if (it->second) {
+        const std::uint32_t slot = it->second->GetDesignSlot();
+        if (slot < bySlot_.size() && bySlot_[slot] == &*it) {
+            bySlot_[slot] = nullptr;
+        }
+    }
     pins_.erase(it);
 }
 
+const GxPinMap::value_type* GxPinMap::FindLive(const Key& pin) const {
+    const std::shared_ptr<Vxmodel::VxPinBase> live = pin.lock();
+    if (!live || live->GetSlot() >= bySlot_.size()) {
+        return nullptr;
+    }
+    const value_type* entry = bySlot_[live->GetSlot()];
+    // The slot may belong to a design pin that died, its entry not yet removed.
+    if (!entry || entry->first.owner_before(pin) || pin.owner_before(entry->first)) {
+        return nullptr;
+    }
+    return entry;
+}
+
 std::shared_ptr<GxPin> GxPinMap::Find(const Key& pin) const {
+    if (const value_type* entry = FindLive(pin)) {
+        return entry->second;
+    }
     auto it = pins_.find(pin);
     return it == pins_.end() ? std::shared_ptr<GxPin>() : it->second;
+}
+
+bool GxPinMap::contains(const Key& pin) const {
+    return FindLive(pin) != nullptr || pins_.count(pin) != 0;
 }
 
 GxPinSet::GxPinSet() = default;
