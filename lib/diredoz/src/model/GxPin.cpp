@@ -148,9 +148,21 @@ PinDataVisitor::PinDataVisitor(const std::shared_ptr<VxPinBase>& pin) : PinDataV
 
 PinDataVisitor::~PinDataVisitor() = default;
 
+namespace {
+
+/// Makes the held text the given one; an unchanged text keeps its entry without a look-up in
+/// the table (a pin taken again mostly keeps its texts).
+void Keep(GxSharedText& held, const std::string& text) {
+    if (held.Get() != text) {
+        held = GxSharedText(text);
+    }
+}
+
+}  // namespace
+
 void PinDataVisitor::SetInstanceName(VxPinBase* pin) {
     std::shared_ptr<VxInstance> instance = pin->GetInstance().lock();
-    instanceName_ = instance ? GxSharedText(instance->GetName()) : GxSharedText();
+    Keep(instanceName_, instance ? instance->GetName() : kEmpty);
 }
 
 void PinDataVisitor::SetGroupData(VxPinBase* pin) {
@@ -178,8 +190,8 @@ void PinDataVisitor::Visit(Vxmodel::VxSlicePin* pin) {
 void PinDataVisitor::Visit(Vxmodel::VxBusPinBase* pin) {
     SetInstanceName(pin);
     range_ = pin->GetBusRange();
-    slice_ = GxSharedText(range_.GetLabel());
-    busWidth_ = GxSharedText(std::to_string(pin->GetSize()));
+    Keep(slice_, range_.GetLabel());
+    Keep(busWidth_, std::to_string(pin->GetSize()));
     std::shared_ptr<Vxmodel::VxPortBase> port = pin->GetPort().lock();
     baseName_ = port ? port->GetName() : pin->GetName(true);
     name_ = baseName_;
