@@ -290,8 +290,11 @@ void CheckLayoutOption(const std::string& layout) {
     }
 }
 
-/// "name, name, name, ..." of the first few names.
-std::string FirstNames(const std::vector<std::string>& names) {
+/// "name, name, name, ..." of the first few names in name order.
+std::string FirstNames(std::vector<std::string> names) {
+    // Saved texts list pins in the grid's identity order, which differs from run to run: the
+    // warning names them in name order.
+    std::sort(names.begin(), names.end());
     std::string list;
     for (std::size_t i = 0; i < names.size() && i < 3; ++i) {
         list += (i ? ", " : "") + names[i];
