@@ -1,6 +1,8 @@
 // Pin sets and maps: identity order, enabled-only insertion, dead design pins that stay
-// findable, and the map's failing removal.
+// findable, the map's failing removal, pin slots and the maps indexed by them.
 #include "model/GxPinSet.h"
+#include "filter/GxFilterPinMap.h"
+#include "filter/GxFilterValue.h"
 #include "model/GxPin.h"
 
 #include "support/DesignBuilder.h"
@@ -10,6 +12,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <map>
+#include <random>
+#include <set>
 #include <stdexcept>
 #include <vector>
 
@@ -119,6 +124,134 @@ TEST(GxPinMap, FindsDeadPinsAndRefusesToRemoveAbsentOnes) {
     map.Remove(weak);
     EXPECT_TRUE(map.empty());
     EXPECT_EQ(map.Find(weak), nullptr);
+}
+
+// The map finds a live design pin by its slot. A slot passes on to a new design pin once its
+// pin died: the index must neither answer the new pin with the dead one's grid pin nor lose
+// the new pin's entry when the dead one's goes.
+TEST(GxPinMap, ALiveDesignPinOnTheSlotOfADeadOneIsNotTakenForIt) {
+    TestDesign d;
+    auto a = d.In("U1", "a");
+    std::weak_ptr<VxPinBase> weakA = a;
+    const std::uint32_t slot = a->GetSlot();
+    auto gxA = std::make_shared<GxPin>(a);
+    EXPECT_EQ(gxA->GetDesignSlot(), slot);
+    GxPinMap map;
+    map.insert({weakA, gxA});
+    EXPECT_TRUE(map.ContainsLive(weakA));
+    d.model->RemovePin(a);
+    a.reset();
+    ASSERT_TRUE(weakA.expired());
+
+    auto b = d.In("U1", "b");
+    ASSERT_EQ(b->GetSlot(), slot);  // the slot given back is handed out first
+    EXPECT_EQ(map.Find(b), nullptr);
+    EXPECT_FALSE(map.contains(b));
+    EXPECT_FALSE(map.ContainsLive(b));
+    EXPECT_EQ(map.Find(weakA), gxA);
+
+    auto gxB = std::make_shared<GxPin>(b);
+    EXPECT_TRUE(map.insert({b, gxB}).second);
+    EXPECT_FALSE(map.insert({b, gxA}).second);
+    EXPECT_EQ(map.Find(b), gxB);
+    EXPECT_EQ(map.Find(weakA), gxA);
+    map.Remove(weakA);
+    EXPECT_EQ(map.Find(b), gxB);
+    EXPECT_TRUE(map.ContainsLive(b));
+    map.Remove(b);
+    EXPECT_EQ(map.Find(b), nullptr);
+    EXPECT_FALSE(map.ContainsLive(b));
+    EXPECT_TRUE(map.empty());
+
+    // A grid pin of another design pin is kept and found by identity, never by slot.
+    auto c = d.In("U1", "c");
+    auto gxOfB = std::make_shared<GxPin>(b);
+    map.insert({c, gxOfB});
+    EXPECT_FALSE(map.ContainsLive(c));
+    EXPECT_EQ(map.Find(c), gxOfB);
+    EXPECT_EQ(map.Find(b), nullptr);
+}
+
+// Grid pin slots stay dense: live pins never share one, and new pins take the slots of pins
+// that are gone before any new number.
+TEST(GxPin, SlotsAreDistinctAmongLivePinsAndGivenOutAgain) {
+    std::vector<std::shared_ptr<GxPin>> pins;
+    for (int i = 0; i < 200; ++i) {
+        pins.push_back(std::make_shared<GxPin>());
+    }
+    std::set<std::uint32_t> live;
+    for (const auto& pin : pins) {
+        EXPECT_TRUE(live.insert(pin->GetSlot()).second);
+    }
+    std::set<std::uint32_t> freed;
+    for (std::size_t i = 0; i < pins.size(); i += 2) {
+        freed.insert(pins[i]->GetSlot());
+        pins[i].reset();
+    }
+    std::set<std::uint32_t> taken;
+    for (std::size_t i = 0; i < pins.size(); i += 2) {
+        pins[i] = std::make_shared<GxPin>();
+        taken.insert(pins[i]->GetSlot());
+    }
+    EXPECT_EQ(taken, freed);
+}
+
+// A filter's pin map against a plain ordered map, over random sets and erases of pins whose
+// slots spread over several pages: the same entries, found or not, and walks that visit each
+// entry once in slot order, also after whole pages emptied.
+TEST(PinFilterMap, AgreesWithAnOrderedMapOverRandomEdits) {
+    std::vector<std::shared_ptr<GxPin>> pins;
+    for (int i = 0; i < 1800; ++i) {
+        pins.push_back(std::make_shared<GxPin>());
+    }
+    std::vector<std::shared_ptr<GxFilterValue>> buckets;
+    for (const char* name : {"a", "b", "c"}) {
+        buckets.push_back(std::make_shared<GxFilterValue>(name));
+    }
+    std::mt19937 random(7);
+    PinFilterMap map;
+    std::map<std::uint32_t, std::pair<GxPin*, GxFilterValue*>> model;
+    for (int step = 0; step < 6000; ++step) {
+        // Late steps erase more than they set, so that pages empty and the map shrinks.
+        const bool erase = random() % 100 < (step < 4000 ? 35u : 80u);
+        // Runs of neighbouring pins fill or empty whole pages.
+        const std::size_t first = random() % pins.size();
+        const std::size_t last = std::min<std::size_t>(pins.size(), first + 1 + random() % 40);
+        for (std::size_t k = first; k < last; ++k) {
+            const auto& pin = pins[k];
+            if (erase) {
+                EXPECT_EQ(map.erase(pin), model.erase(pin->GetSlot()));
+            } else {
+                const auto& bucket = buckets[random() % buckets.size()];
+                map.Set(pin, bucket);
+                model[pin->GetSlot()] = {pin.get(), bucket.get()};
+            }
+        }
+        if (step % 250 != 0) {
+            continue;
+        }
+        ASSERT_EQ(map.size(), model.size()) << "step " << step;
+        std::vector<std::pair<std::uint32_t, std::pair<GxPin*, GxFilterValue*>>> walked;
+        for (const auto& entry : map) {
+            walked.push_back({entry.first->GetSlot(), {entry.first.get(), entry.second.get()}});
+        }
+        ASSERT_EQ(walked, (std::vector<std::pair<std::uint32_t, std::pair<GxPin*, GxFilterValue*>>>(
+                              model.begin(), model.end())))
+            << "step " << step;
+        for (const auto& pin : pins) {
+            const auto found = map.find(pin);
+            const auto expected = model.find(pin->GetSlot());
+            ASSERT_EQ(found == map.end(), expected == model.end()) << "step " << step;
+            if (found != map.end()) {
+                ASSERT_EQ(found->second.get(), expected->second.second);
+            }
+        }
+    }
+    EXPECT_EQ(map.find(std::make_shared<GxPin>()), map.end());
+    EXPECT_EQ(map.find(nullptr), map.end());
+    map.clear();
+    EXPECT_TRUE(map.empty());
+    EXPECT_EQ(map.begin(), map.end());
 }
 
 TEST(GxNodePool, BlocksAreAlignedDistinctAndSurviveTheirNeighboursRelease) {
