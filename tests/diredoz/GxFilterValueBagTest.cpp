@@ -13,6 +13,7 @@
 #include <iterator>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -183,6 +184,71 @@ TEST(GxFilterValueStates, HidingAndShowingPins) {
     bucket->AddPin(nullptr);
     bucket->ShowPin(nullptr);
     EXPECT_EQ(bucket->GetRefPins()->size(), 2u) << "a null pin is ignored";
+}
+
+// A bucket keeps one set while every pin is shown and a second one from the first hidden pin
+// on. Random operations against a plain pair of sets: after each, both sets, the states and a
+// copy of the bucket must be what two separate sets give, and whenever every pin is shown the
+// shown set is the set of every pin.
+TEST(GxFilterValueStates, OneSetWhileAllShownAgreesWithTwoSets) {
+    std::vector<std::shared_ptr<GxPin>> pins;
+    for (int i = 0; i < 12; ++i) {
+        pins.push_back(NewPin());
+    }
+    using Set = std::set<std::shared_ptr<GxPin>, std::owner_less<std::shared_ptr<GxPin>>>;
+    const auto items = [](const GxPinSet& set) { return Set(set.begin(), set.end()); };
+    std::mt19937 random(11);
+    for (int round = 0; round < 40; ++round) {
+        GxFilterValue bucket("A");
+        Set all;
+        Set shown;
+        for (int step = 0; step < 60; ++step) {
+            const auto& pin = pins[random() % pins.size()];
+            const int op = static_cast<int>(random() % 6);
+            switch (op) {
+            case 0:
+                bucket.AddPin(pin);
+                all.insert(pin);
+                shown.insert(pin);
+                break;
+            case 1:
+                bucket.AddHiddenPin(pin);
+                all.insert(pin);
+                break;
+            case 2:
+                bucket.ShowPin(pin);
+                shown.insert(pin);
+                break;
+            case 3:
+                bucket.HidePin(pin);
+                shown.erase(pin);
+                break;
+            case 4:
+                bucket.RemovePin(pin);
+                all.erase(pin);
+                shown.erase(pin);
+                break;
+            default:
+                if (random() % 4 == 0) {
+                    bucket.ShowAllPins();
+                    shown = all;
+                }
+                break;
+            }
+            SCOPED_TRACE("round " + std::to_string(round) + " step " + std::to_string(step) +
+                         " op " + std::to_string(op));
+            ASSERT_EQ(items(*bucket.GetRefPins()), all);
+            ASSERT_EQ(items(*bucket.GetShowPins()), shown);
+            ASSERT_EQ(bucket.IsEnabled(), !shown.empty());
+            ASSERT_EQ(bucket.IsPartialEnabled(), !shown.empty() && shown.size() != all.size());
+            if (shown == all) {
+                ASSERT_EQ(bucket.GetShowPins(), bucket.GetRefPins());
+            }
+            const GxFilterValue copy(bucket);
+            ASSERT_EQ(items(*copy.GetRefPins()), all);
+            ASSERT_EQ(items(*copy.GetShowPins()), shown);
+        }
+    }
 }
 
 TEST(GxFilterValueCopy, CopiesTheSetsButSharesThePins) {

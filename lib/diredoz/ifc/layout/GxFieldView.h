@@ -32,7 +32,8 @@ public:
     int GetOrder() const;
     /// Every pin of the value, shown or hidden, in pin order.
     const GxPinSet& GetPins() const;
-    /// The shown pins of the value.
+    /// The shown pins of the value. While every pin is shown this is the set GetPins gives,
+    /// so read it again after a change rather than keep the reference.
     const GxPinSet& GetShownPins() const;
     /// At least one pin shown.
     bool IsEnabled() const;

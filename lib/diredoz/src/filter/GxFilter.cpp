@@ -374,7 +374,7 @@ void GxFilter::FileFirstBatch(const std::shared_ptr<GxPinSet>& pins) {
         }
         bucketOf[id] = static_cast<std::uint32_t>(buckets.size() - 1);
     }
-    // Pins come in identity order: each goes to the end of its bucket's sets.
+    // Pins come in identity order: each goes to the end of its bucket's set, shown.
     auto read = valueOf.begin();
     for (const std::shared_ptr<GxPin>& pin : *pins) {
         const std::uint32_t id = *read++;
@@ -382,11 +382,8 @@ void GxFilter::FileFirstBatch(const std::shared_ptr<GxPinSet>& pins) {
             continue;
         }
         const std::shared_ptr<GxFilterValue>& bucket = buckets[bucketOf[id]];
-        bucket->AddHiddenPin(pin);
+        bucket->AddPin(pin);
         pinMap_.Set(pin, bucket);
-    }
-    for (const std::shared_ptr<GxFilterValue>& bucket : buckets) {
-        bucket->ShowAllPins();
     }
     valueMap_->FillSorted(buckets);
 }

@@ -14,8 +14,7 @@ namespace Diredoz {
 GxFilterValue::GxFilterValue() : GxFilterValue(std::string()) {}
 
 GxFilterValue::GxFilterValue(const std::string& name)
-    : name_(name), refPins_(std::make_shared<GxPinSet>()), showPins_(std::make_shared<GxPinSet>()) {
-}
+    : name_(name), refPins_(std::make_shared<GxPinSet>()) {}
 
 GxFilterValue::GxFilterValue(const GxFilterValue& other) : GxFilterValue() {
     *this = other;
@@ -24,7 +23,10 @@ GxFilterValue::GxFilterValue(const GxFilterValue& other) : GxFilterValue() {
 GxFilterValue& GxFilterValue::operator=(const GxFilterValue& other) {
     if (this != &other) {
         refPins_ = std::make_shared<GxPinSet>(other.refPins_->begin(), other.refPins_->end());
-        showPins_ = std::make_shared<GxPinSet>(other.showPins_->begin(), other.showPins_->end());
+        allShown_ = other.allShown_;
+        showPins_ = allShown_ ? nullptr
+                              : std::make_shared<GxPinSet>(other.showPins_->begin(),
+                                                           other.showPins_->end());
         name_ = other.name_;
         SetOrder(other.GetOrder());
     }
@@ -56,50 +58,86 @@ void GxFilterValue::SetOrder(int order) {
     }
 }
 
+void GxFilterValue::Split() {
+    if (!allShown_) {
+        return;
+    }
+    if (!showPins_) {
+        showPins_ = std::make_shared<GxPinSet>();
+    }
+    // A copy of the whole set takes its shape as it is, without a search per pin.
+    *showPins_ = *refPins_;
+    allShown_ = false;
+}
+
+void GxFilterValue::JoinIfAllShown() {
+    if (!allShown_ && showPins_->size() == refPins_->size() &&
+        showPins_->Items() == refPins_->Items()) {
+        showPins_->clear();
+        allShown_ = true;
+    }
+}
+
 void GxFilterValue::AddPin(const std::shared_ptr<GxPin>& pin) {
     if (pin) {
         // Batches hand pins over in identity order, so the end is the usual place.
         refPins_->insert(refPins_->end(), pin);
-        showPins_->insert(showPins_->end(), pin);
+        if (!allShown_) {
+            showPins_->insert(showPins_->end(), pin);
+            JoinIfAllShown();
+        }
     }
 }
 
 void GxFilterValue::AddHiddenPin(const std::shared_ptr<GxPin>& pin) {
-    if (pin) {
+    if (pin && !refPins_->contains(pin)) {
+        Split();
         refPins_->insert(refPins_->end(), pin);
+        JoinIfAllShown();
     }
 }
 
 void GxFilterValue::ShowAllPins() {
-    // A copy of the whole set takes its shape as it is, without a search per pin.
-    *showPins_ = *refPins_;
+    allShown_ = true;
+    if (showPins_) {
+        showPins_->clear();
+    }
 }
 
 void GxFilterValue::ShowPin(const std::shared_ptr<GxPin>& pin) {
-    if (pin) {
-        showPins_->insert(pin);
+    if (!pin || (allShown_ && refPins_->contains(pin))) {
+        return;
     }
+    Split();
+    showPins_->insert(pin);
+    JoinIfAllShown();
 }
 
 void GxFilterValue::HidePin(const std::shared_ptr<GxPin>& pin) {
-    if (pin) {
-        showPins_->erase(pin);
+    if (!pin || (allShown_ && !refPins_->contains(pin))) {
+        return;
     }
+    Split();
+    showPins_->erase(pin);
+    JoinIfAllShown();
 }
 
 void GxFilterValue::RemovePin(const std::shared_ptr<GxPin>& pin) {
     if (pin) {
         refPins_->erase(pin);
-        showPins_->erase(pin);
+        if (!allShown_) {
+            showPins_->erase(pin);
+            JoinIfAllShown();
+        }
     }
 }
 
 bool GxFilterValue::IsEnabled() const {
-    return !showPins_->empty();
+    return !GetShowPins()->empty();
 }
 
 bool GxFilterValue::IsPartialEnabled() const {
-    return IsEnabled() && showPins_->size() != refPins_->size();
+    return IsEnabled() && GetShowPins()->size() != refPins_->size();
 }
 
 std::string GxFilterValue::Describe(bool closed) const {
@@ -112,7 +150,7 @@ std::string GxFilterValue::Describe(bool closed) const {
         }
     };
     appendPins("\t\tRef Pins\n", *refPins_);
-    appendPins("\t\tShow Pins\n", *showPins_);
+    appendPins("\t\tShow Pins\n", *GetShowPins());
     text += "\t" + std::string(47, '-') + "\n";
     if (closed) {
         text += "\n";

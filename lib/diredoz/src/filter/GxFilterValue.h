@@ -16,7 +16,8 @@ class GxPinSet;
 struct GxBucketPlace;
 
 /// The pins of one field value. Both pin sets always exist; the bucket owns them and shares
-/// the pins.
+/// the pins. While every pin is shown the shown set is the set of every pin itself, so a
+/// bucket without hidden pins keeps one set; the first hidden pin gives it a set of its own.
 class DIREDOZ_EXPORT GxFilterValue {
 public:
     GxFilterValue();
@@ -36,8 +37,11 @@ public:
 
     /// Every pin of the value, shown or hidden: the bucket's own set, not a copy.
     const std::shared_ptr<GxPinSet>& GetRefPins() const { return refPins_; }
-    /// The shown pins: the bucket's own set, not a copy.
-    const std::shared_ptr<GxPinSet>& GetShowPins() const { return showPins_; }
+    /// The shown pins: the bucket's own set, not a copy; the same set as GetRefPins while every
+    /// pin is shown, so read it again after a change.
+    const std::shared_ptr<GxPinSet>& GetShowPins() const {
+        return allShown_ ? refPins_ : showPins_;
+    }
 
     /// Puts the pin into both sets. A null pin is ignored, here and below.
     void AddPin(const std::shared_ptr<GxPin>& pin);
@@ -64,12 +68,19 @@ private:
     friend class GxBucketRanks;
     friend class GxFilterValueBag;
 
-    std::string name_;                    // the value text
-    mutable int order_ = -1;              // display position along the bag's sequence
-    mutable std::uint64_t epoch_ = 0;     // the bag's epoch for which order_ holds
-    GxBucketPlace* place_ = nullptr;      // the place in the bag's sequence, if any
+    std::string name_;                 // the value text
+    mutable int order_ = -1;           // display position along the bag's sequence
+    mutable std::uint64_t epoch_ = 0;  // the bag's epoch for which order_ holds
+    GxBucketPlace* place_ = nullptr;   // the place in the bag's sequence, if any
+    /// Gives the shown pins a set of their own, a copy of every pin, if they have none.
+    void Split();
+    /// Drops to one set when the shown pins are every pin again.
+    void JoinIfAllShown();
+
     std::shared_ptr<GxPinSet> refPins_;   // every pin of the value
-    std::shared_ptr<GxPinSet> showPins_;  // the shown subset of refPins_
+    std::shared_ptr<GxPinSet> showPins_;  // the shown subset of refPins_ when some pin is hidden;
+                                          // made on the first hidden pin, kept empty otherwise
+    bool allShown_ = true;                // every pin is shown: the shown set is refPins_
 };
 
 /// Writes the bucket as Dump prints it, without the closing empty line.
