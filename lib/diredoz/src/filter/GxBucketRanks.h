@@ -94,6 +94,7 @@ private:
 
     std::vector<std::unique_ptr<GxRankBlock>> blocks_;  // the sequence, block by block
     std::vector<std::uint32_t> before_;                 // counted places before each block
+    std::vector<std::uint32_t> counts_;                 // each block's counted places, flat
     std::vector<GxBucketPlace*> pending_;               // made or left since the renumbering
     std::uint64_t epoch_;                               // the epoch of the last renumbering
     bool given_ = false;                                // a number was given since then

@@ -83,6 +83,7 @@ GxBucketPlace* GxBucketRanks::Insert(GxFilterValue& bucket, const GxBucketPlace*
             auto added = std::make_unique<GxRankBlock>();
             added->id = static_cast<std::uint32_t>(blocks_.size());
             before_.push_back(blocks_.empty() ? 0U : before_.back() + blocks_.back()->counted);
+            counts_.push_back(0);
             blocks_.push_back(std::move(added));
         }
         block = blocks_.back().get();
@@ -138,6 +139,7 @@ void GxBucketRanks::Renumber() {
         return;
     }
     bool emptied = false;
+    std::size_t first = blocks_.size();  // the first block whose count changed
     // Each place is pending once; a left place is freed here, after its last use.
     for (GxBucketPlace* place : pending_) {
         place->pending = false;
@@ -146,11 +148,15 @@ void GxBucketRanks::Renumber() {
             if (!place->counted) {
                 place->counted = true;
                 ++block.counted;
+                ++counts_[block.id];
+                first = std::min<std::size_t>(first, block.id);
             }
             continue;
         }
         if (place->counted) {
             --block.counted;
+            --counts_[block.id];
+            first = std::min<std::size_t>(first, block.id);
         }
         const std::uint32_t index = place->index;
         block.places.erase(block.places.begin() + index);
@@ -166,18 +172,26 @@ void GxBucketRanks::Renumber() {
                                          return block->places.empty();
                                      }),
                       blocks_.end());
+        Reindex();
+    } else {
+        // The blocks stay as they are: only the sums after the first changed one move, and
+        // they are worked out from the flat counts without visiting the blocks.
+        for (std::size_t i = first + 1; i < blocks_.size(); ++i) {
+            before_[i] = before_[i - 1] + counts_[i - 1];
+        }
     }
-    Reindex();
     given_ = false;
     epoch_ = NextEpoch();
 }
 
 void GxBucketRanks::Reindex() {
     before_.resize(blocks_.size());
+    counts_.resize(blocks_.size());
     std::uint32_t counted = 0;
     for (std::size_t i = 0; i < blocks_.size(); ++i) {
         blocks_[i]->id = static_cast<std::uint32_t>(i);
         before_[i] = counted;
+        counts_[i] = blocks_[i]->counted;
         counted += blocks_[i]->counted;
     }
 }
@@ -198,6 +212,7 @@ void GxBucketRanks::Release() {
     }
     blocks_.clear();
     before_.clear();
+    counts_.clear();
     pending_.clear();
 }
 
