@@ -193,10 +193,11 @@ public:
     /// says nothing about a pin that died, whose entry only contains finds.
     bool ContainsLive(const Key& pin) const { return FindLive(pin) != nullptr; }
 
-    using GxPinContainer::begin;
+    /// The entries, read-only: the map's own operations keep its index of live pins in step.
+    const_iterator begin() const { return pins_.begin(); }
+    const_iterator end() const { return pins_.end(); }
+    const_iterator find(const Key& pin) const { return pins_.find(pin); }
     using GxPinContainer::empty;
-    using GxPinContainer::end;
-    using GxPinContainer::find;
     using GxPinContainer::size;
 
 private:
