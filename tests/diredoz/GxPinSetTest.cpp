@@ -249,6 +249,9 @@ TEST(PinFilterMap, AgreesWithAnOrderedMapOverRandomEdits) {
     }
     EXPECT_EQ(map.find(std::make_shared<GxPin>()), map.end());
     EXPECT_EQ(map.find(nullptr), map.end());
+    const std::size_t filed = map.size();
+    map.Set(nullptr, buckets[0]);
+    EXPECT_EQ(map.size(), filed);
     map.clear();
     EXPECT_TRUE(map.empty());
     EXPECT_EQ(map.begin(), map.end());

@@ -88,8 +88,11 @@ public:
     const_iterator find(const std::shared_ptr<GxPin>& pin) const {
         return const_iterator(this, Locate(pin));
     }
-    /// Files the pin under the bucket, replacing the bucket it had.
+    /// Files the pin under the bucket, replacing the bucket it had; an empty pin is ignored.
     void Set(const std::shared_ptr<GxPin>& pin, std::shared_ptr<GxFilterValue> bucket) {
+        if (!pin) {
+            return;
+        }
         const std::size_t slot = pin->GetSlot();
         const std::size_t page = slot >> kPageBits;
         if (page >= pages_.size()) {
