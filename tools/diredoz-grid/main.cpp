@@ -4,6 +4,7 @@
 #include "GridOutput.h"
 #include "GridSession.h"
 #include "GridView.h"
+#include "InputOptions.h"
 #include "OutputFiles.h"
 #include "Progress.h"
 #include "SafeText.h"
@@ -563,16 +564,8 @@ int ParseAndRun(int argc, char** argv) {
                  "diredoz-grid");
     app.set_version_flag("--version", "diredoz-grid " DIREDOZ_GRID_VERSION);
     // What is read.
-    app.add_option("input", options.input,
-                   "design file (JSON, see docs/design-file.md) or synthesis netlist (JSON)")
-        ->required();
-    app.add_option("--top", options.top,
-                   "netlist module to show (default: the module marked as top)");
-    app.add_flag("--no-primitives", options.noPrimitives,
-                 "leave out the netlist's primitive cells (operators, multiplexers, flip-flops)");
-    app.add_option("--layout", options.layout,
-                   "net, instance, or a saved layout text (default net)");
-    app.add_option("--hidden", options.hidden, "hide the pins named by a saved hidden-pin text");
+    AddInputOptions(
+        app, {options.input, options.top, options.noPrimitives, options.layout, options.hidden});
     app.add_option("--edits", options.edits,
                    "apply the batches of an edits file (see docs/edits-file.md) after loading");
     // What is checked and shown.

@@ -1,5 +1,6 @@
 // diredoz-view: opens a design or a synthesis netlist as the command-line host does and shows
 // its connectivity grid in a window that follows the design while an edits file is applied.
+#include "InputOptions.h"
 #include "ViewerSession.h"
 #include "ViewerWindow.h"
 
@@ -36,15 +37,8 @@ int Main(int argc, char** argv) {
                  "follows the design while the batches of an edits file are applied.",
                  "diredoz-view");
     cli.set_version_flag("--version", "diredoz-view " DIREDOZ_VIEW_VERSION);
-    cli.add_option("input", o.input,
-                   "design file (JSON, see docs/design-file.md) or synthesis netlist (JSON)")
-        ->required();
-    cli.add_option("--top", o.top, "netlist module to show (default: the module marked as top)");
-    cli.add_flag("--no-primitives", o.noPrimitives,
-                 "leave out the netlist's primitive cells (operators, multiplexers, flip-flops)");
-    cli.add_option("--layout", o.layout, "net, instance, or a saved layout text (default net)");
+    DiredozGrid::AddInputOptions(cli, {o.input, o.top, o.noPrimitives, o.layout, o.hidden});
     cli.add_flag("--drc", o.drc, "add the design-rule column to a default layout");
-    cli.add_option("--hidden", o.hidden, "hide the pins named by a saved hidden-pin text");
     cli.add_option("--edits", o.edits,
                    "an edits file (see docs/edits-file.md) whose batches the Next batch action "
                    "applies one at a time");

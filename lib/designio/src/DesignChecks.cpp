@@ -50,6 +50,14 @@ const VxPinBase* OwnPin(const VxPinBase& pin) {
     return &pin;
 }
 
+/// The top instance, then every other instance of the design.
+std::vector<std::shared_ptr<VxInstance>> InstancesTopFirst(const VxModel& model) {
+    std::vector<std::shared_ptr<VxInstance>> instances = {model.GetTopInstance()};
+    const auto range = model.GetIInstanceMgr()->GetInstances();
+    instances.insert(instances.end(), range.first, range.second);
+    return instances;
+}
+
 std::string Plural(std::size_t count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
@@ -208,10 +216,7 @@ CheckResult CheckDesign(const VxModel& model) {
     }
 
     // Own pins: bits on no net.
-    std::vector<std::shared_ptr<VxInstance>> instances = {model.GetTopInstance()};
-    const auto range = model.GetIInstanceMgr()->GetInstances();
-    instances.insert(instances.end(), range.first, range.second);
-    for (const auto& instance : instances) {
+    for (const auto& instance : InstancesTopFirst(model)) {
         for (const auto& weak : instance->GetPins(false)) {
             std::shared_ptr<VxPinBase> pin = weak.lock();
             const PinTypeVisitor::Kind kind = PinTypeVisitor(pin).GetKind();
@@ -259,10 +264,7 @@ void RecordFindings(VxModel& model, const CheckResult& result) {
     }
 
     VxUpdateBatch batch(model);
-    std::vector<std::shared_ptr<VxInstance>> instances = {model.GetTopInstance()};
-    const auto range = model.GetIInstanceMgr()->GetInstances();
-    instances.insert(instances.end(), range.first, range.second);
-    for (const auto& instance : instances) {
+    for (const auto& instance : InstancesTopFirst(model)) {
         for (const auto& weak : instance->GetPins(true)) {
             std::shared_ptr<VxPinBase> pin = weak.lock();
             const QelErrInfo* stored = pin ? pin->GetErrorInfo() : nullptr;
