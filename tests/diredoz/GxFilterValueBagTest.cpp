@@ -187,9 +187,10 @@ TEST(GxFilterValueStates, HidingAndShowingPins) {
 }
 
 // A bucket keeps one set while every pin is shown and a second one from the first hidden pin
-// on. Random operations against a plain pair of sets: after each, both sets, the states and a
-// copy of the bucket must be what two separate sets give, and whenever every pin is shown the
-// shown set is the set of every pin.
+// on. Random adds, shows, hides and removals (a shown pin the bucket does not hold included)
+// against a plain pair of sets: after each, both sets, the states and a copy of the bucket must
+// be what two separate sets give, and whenever every pin is shown the shown set is the set of
+// every pin.
 TEST(GxFilterValueStates, OneSetWhileAllShownAgreesWithTwoSets) {
     std::vector<std::shared_ptr<GxPin>> pins;
     for (int i = 0; i < 12; ++i) {
@@ -204,7 +205,7 @@ TEST(GxFilterValueStates, OneSetWhileAllShownAgreesWithTwoSets) {
         Set shown;
         for (int step = 0; step < 60; ++step) {
             const auto& pin = pins[random() % pins.size()];
-            const int op = static_cast<int>(random() % 6);
+            const int op = static_cast<int>(random() % 4);
             switch (op) {
             case 0:
                 bucket.AddPin(pin);
@@ -212,27 +213,17 @@ TEST(GxFilterValueStates, OneSetWhileAllShownAgreesWithTwoSets) {
                 shown.insert(pin);
                 break;
             case 1:
-                bucket.AddHiddenPin(pin);
-                all.insert(pin);
-                break;
-            case 2:
                 bucket.ShowPin(pin);
                 shown.insert(pin);
                 break;
-            case 3:
+            case 2:
                 bucket.HidePin(pin);
                 shown.erase(pin);
                 break;
-            case 4:
+            default:
                 bucket.RemovePin(pin);
                 all.erase(pin);
                 shown.erase(pin);
-                break;
-            default:
-                if (random() % 4 == 0) {
-                    bucket.ShowAllPins();
-                    shown = all;
-                }
                 break;
             }
             SCOPED_TRACE("round " + std::to_string(round) + " step " + std::to_string(step) +

@@ -89,21 +89,6 @@ void GxFilterValue::AddPin(const std::shared_ptr<GxPin>& pin) {
     }
 }
 
-void GxFilterValue::AddHiddenPin(const std::shared_ptr<GxPin>& pin) {
-    if (pin && !refPins_->contains(pin)) {
-        Split();
-        refPins_->insert(refPins_->end(), pin);
-        JoinIfAllShown();
-    }
-}
-
-void GxFilterValue::ShowAllPins() {
-    allShown_ = true;
-    if (showPins_) {
-        showPins_->clear();
-    }
-}
-
 void GxFilterValue::ShowPin(const std::shared_ptr<GxPin>& pin) {
     if (!pin || (allShown_ && refPins_->contains(pin))) {
         return;

@@ -49,10 +49,6 @@ public:
     void HidePin(const std::shared_ptr<GxPin>& pin);
     /// Takes the pin out of both sets.
     void RemovePin(const std::shared_ptr<GxPin>& pin);
-    /// Puts the pin into the set of every pin only, as a hidden pin.
-    void AddHiddenPin(const std::shared_ptr<GxPin>& pin);
-    /// Shows every pin of the bucket.
-    void ShowAllPins();
 
     /// At least one pin shown.
     bool IsEnabled() const;
