@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <tuple>
 #include <unordered_map>
 
 namespace Diredoz {
@@ -62,32 +63,25 @@ const std::string& GxGridRow::GetCell(std::size_t column) const {
     return found != cells.end() && found->column == column ? found->text : kNoText;
 }
 
+namespace {
+
+/// What a view shows of a row itself, as one tuple of its members: compared by SameShown and
+/// taken by TakeShown, so that both name the same members.
+template <typename Row>
+auto ShownOf(Row& row) {
+    return std::tie(row.kind, row.level, row.field, row.value, row.display, row.collapseKey,
+                    row.collapsed, row.pins, row.netGroup, row.drivers, row.pin, row.direction,
+                    row.driver, row.constant, row.columns, row.cells);
+}
+
+}  // namespace
+
 bool GxGridRow::SameShown(const GxGridRow& other) const {
-    return kind == other.kind && level == other.level && field == other.field &&
-           value == other.value && display == other.display && collapseKey == other.collapseKey &&
-           collapsed == other.collapsed && pins == other.pins && netGroup == other.netGroup &&
-           drivers == other.drivers && pin == other.pin && direction == other.direction &&
-           driver == other.driver && constant == other.constant && columns == other.columns &&
-           cells == other.cells;
+    return ShownOf(*this) == ShownOf(other);
 }
 
 void GxGridRow::TakeShown(const GxGridRow& other) {
-    kind = other.kind;
-    level = other.level;
-    field = other.field;
-    value = other.value;
-    display = other.display;
-    collapseKey = other.collapseKey;
-    collapsed = other.collapsed;
-    pins = other.pins;
-    netGroup = other.netGroup;
-    drivers = other.drivers;
-    pin = other.pin;
-    direction = other.direction;
-    driver = other.driver;
-    constant = other.constant;
-    columns = other.columns;
-    cells = other.cells;
+    ShownOf(*this) = ShownOf(other);
 }
 
 void GxGridRow::InsertColumns(std::size_t at, std::size_t count) {
