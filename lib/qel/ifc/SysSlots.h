@@ -25,8 +25,6 @@ public:
         } catch (...) {
         }
     }
-    /// One past the largest number handed out so far.
-    std::uint32_t End() const { return next_; }
 
 private:
     std::vector<std::uint32_t> free_;  // numbers given back
